@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace gorvath_kelvo::layout {
+
+using platform::DisplayId;
+using platform::Point;
+using platform::Rect;
+
+/// One active display: its Quartz id and its area in global display coordinates, as the
+/// system reported it when the list was read. A plain value.
+struct Screen {
+  DisplayId id = 0;
+  Rect bounds;
+};
+
+/// The display edge the Dock is attached to. There is no top edge.
+enum class Edge : std::uint8_t { Left = 0, Bottom = 1, Right = 2 };
+
+/// "Left", "Bottom" or "Right".
+std::string_view edge_name(Edge edge);
+
+/// True when the point lies on the screen: left and top inclusive, right and bottom
+/// exclusive. A NaN coordinate lies on no screen.
+bool contains(const Screen& screen, Point point);
+
+/// The single screen of the list that contains the point: none when no screen does, or
+/// when a later screen contains it too (overlapping or mirrored displays). Allocates
+/// nothing; the pointer refers into `screens`.
+const Screen* screen_at(std::span<const Screen> screens, Point point);
+
+/// The middle of the given edge of the screen (halves computed as size * 0.5).
+Point edge_midpoint(const Screen& screen, Edge edge);
+
+/// True ("shared") when a screen of the list with another id lies exactly across the
+/// screen's edge (exact floating-point contact) and covers the edge's midpoint
+/// (half-open); false ("exposed") otherwise. Allocates nothing.
+bool edge_midpoint_shared(std::span<const Screen> screens, const Screen& screen, Edge edge);
+
+/// Same length and, position by position, equal ids and bounds compared with
+/// floating-point equality (so a NaN makes lists unequal, and 0.0 equals -0.0).
+bool screens_equal(std::span<const Screen> a, std::span<const Screen> b);
+
+}  // namespace gorvath_kelvo::layout
