@@ -1,0 +1,117 @@
+#include "dock/dock.h"
+
+#include <optional>
+
+#include "platform/accessibility.h"
+#include "platform/appkit.h"
+#include "platform/preferences.h"
+
+namespace gorvath_kelvo::dock {
+
+namespace {
+
+using platform::CFRef;
+
+// The role text of a child, or none when it cannot be read as a string.
+std::optional<std::string> role_of(const platform::CFObject* child) {
+  CFRef role;
+  if (platform::ax_ui_element_copy_attribute_value(child, "AXRole", role) != 0) return std::nullopt;
+  if (platform::cf_get_type_id(role.get()) != platform::cf_string_type_id()) return std::nullopt;
+  return platform::cf_string_utf8(role.get());
+}
+
+// The child's frame when it is readable and has a positive width and height.
+std::optional<platform::Rect> usable_frame(const platform::CFObject* child) {
+  CFRef frame;
+  if (platform::ax_ui_element_copy_attribute_value(child, "AXFrame", frame) != 0) return std::nullopt;
+  if (platform::cf_get_type_id(frame.get()) != platform::ax_value_type_id()) return std::nullopt;
+  auto rect = platform::ax_value_get_rect(frame.get());
+  if (!rect || !(rect->width > 0) || !(rect->height > 0)) return std::nullopt;
+  return rect;
+}
+
+// The process id of the first running application with the Dock's bundle identifier.
+std::optional<platform::ProcessId> running_dock() {
+  platform::AutoreleasePool pool;
+  auto applications = platform::running_applications_with_bundle_identifier(kDockBundle);
+  if (applications.empty()) return std::nullopt;
+  return platform::running_application_process_identifier(applications.front().get());
+}
+
+}  // namespace
+
+Result<layout::Edge> orientation() {
+  CFRef value = platform::cf_preferences_copy_app_value("orientation", kDockBundle);
+  if (!value) return layout::Edge::Bottom;
+  if (platform::cf_get_type_id(value.get()) != platform::cf_string_type_id()) {
+    return fail("invalid Dock orientation preference");
+  }
+  std::string text = platform::cf_string_utf8(value.get()).value_or(std::string());
+  if (text == "left") return layout::Edge::Left;
+  if (text == "bottom") return layout::Edge::Bottom;
+  if (text == "right") return layout::Edge::Right;
+  return fail("unknown Dock orientation: " + text);
+}
+
+Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens) {
+  if (!platform::ax_is_process_trusted()) return fail("Accessibility permission required for the launching app");
+  auto dock_process = running_dock();
+  if (!dock_process) return fail("element not found");
+  CFRef application = platform::ax_ui_element_create_application(*dock_process);
+
+  CFRef children;
+  if (auto error = platform::ax_ui_element_copy_attribute_value(application.get(), "AXChildren", children);
+      error != 0) {
+    return fail("accessibility error " + std::string(ax_error_name(error)));
+  }
+  if (auto type = platform::cf_get_type_id(children.get()); type != platform::cf_array_type_id()) {
+    return fail("expected attribute type " + platform::cf_copy_type_id_description(platform::cf_array_type_id()) +
+                " but got " + platform::cf_copy_type_id_description(type));
+  }
+  const long count = platform::cf_array_get_count(children.get());
+  if (count == 0) return fail("Dock list frame unavailable");
+
+  std::optional<layout::DisplayId> found;
+  for (long i = 0; i < count; ++i) {
+    const platform::CFObject* child = platform::cf_array_get_value_at_index(children.get(), i);
+    if (role_of(child) != "AXList") continue;
+    auto frame = usable_frame(child);
+    if (!frame) continue;
+    if (screens.empty()) return fail("Dock list outside independent display bounds");
+    const layout::Point centre{frame->x + frame->width * 0.5, frame->y + frame->height * 0.5};
+    const layout::Screen* screen = layout::screen_at(screens, centre);
+    if (screen == nullptr) return fail("Dock list outside independent display bounds");
+    if (found) return fail("ambiguous Dock lists");
+    found = screen->id;
+  }
+  if (!found) return fail("Dock list frame unavailable");
+  return *found;
+}
+
+bool is_trusted() { return platform::ax_is_process_trusted(); }
+
+void request_accessibility() { platform::ax_is_process_trusted_with_prompt_option(true); }
+
+std::string_view ax_error_name(std::int32_t error) {
+  switch (error) {
+    case 0: return "kAXErrorSuccess";
+    case -25200: return "kAXErrorFailure";
+    case -25201: return "kAXErrorIllegalArgument";
+    case -25202: return "kAXErrorInvalidUIElement";
+    case -25203: return "kAXErrorInvalidUIElementObserver";
+    case -25204: return "kAXErrorCannotComplete";
+    case -25205: return "kAXErrorAttributeUnsupported";
+    case -25206: return "kAXErrorActionUnsupported";
+    case -25207: return "kAXErrorNotificationUnsupported";
+    case -25208: return "kAXErrorNotImplemented";
+    case -25209: return "kAXErrorNotificationAlreadyRegistered";
+    case -25210: return "kAXErrorNotificationNotRegistered";
+    case -25211: return "kAXErrorAPIDisabled";
+    case -25212: return "kAXErrorNoValue";
+    case -25213: return "kAXErrorParameterizedAttributeUnsupported";
+    case -25214: return "kAXErrorNotEnoughPrecision";
+    default: return "unknown error";
+  }
+}
+
+}  // namespace gorvath_kelvo::dock

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "text/result.h"
+
+namespace gorvath_kelvo {
+
+/// Runs the face the executable's location selects and gives its outcome; the process
+/// entry turns it into the exit status and the error line.
+Status main();
+
+/// The process entry's work after the platform has started: ignores SIGPIPE, runs `main`
+/// and, on failure, writes "Error: " + the quoted message + newline to standard error.
+/// Gives the exit status: 0 on success, 1 on failure.
+int run_process();
+
+}  // namespace gorvath_kelvo

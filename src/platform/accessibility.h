@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/core_foundation.h"
+#include "platform/types.h"
+
+namespace gorvath_kelvo::platform {
+
+/// An accessibility error code (AXError); 0 is kAXErrorSuccess.
+using AXError = std::int32_t;
+
+/// AXIsProcessTrusted: whether the process is trusted for Accessibility. Never prompts.
+bool ax_is_process_trusted();
+
+/// AXIsProcessTrustedWithOptions with a dictionary of one entry,
+/// kAXTrustedCheckOptionPrompt → kCFBooleanTrue or kCFBooleanFalse as `prompt` says
+/// (the dictionary is made and released inside). With `prompt` the system shows its
+/// permission prompt if the process is not trusted, without waiting for the user.
+bool ax_is_process_trusted_with_prompt_option(bool prompt);
+
+/// AXUIElementCreateApplication: the accessibility element of the application with that
+/// process id (owned by the caller).
+CFRef ax_ui_element_create_application(ProcessId process);
+
+/// AXUIElementCopyAttributeValue: 0 and the value (owned by the caller) stored in `value`,
+/// or a nonzero AXError and `value` left empty.
+AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute,
+                                           CFRef& value);
+
+/// AXValueGetTypeID.
+CFTypeId ax_value_type_id();
+
+/// AXValueGetValue with kAXValueCGRectType: the rectangle, or none when the value does not
+/// hold one.
+std::optional<Rect> ax_value_get_rect(const CFObject* value);
+
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,107 @@
+#include "platform/accessibility.h"
+
+#include "platform/sim/cf.h"
+
+namespace gorvath_kelvo::platform {
+
+namespace {
+
+constexpr AXError kAXErrorInvalidUIElement = -25202;
+constexpr AXError kAXErrorAttributeUnsupported = -25205;
+constexpr AXError kAXErrorNoValue = -25212;
+
+sim::World& world() { return sim::World::current(); }
+
+// The answer of one attribute of one simulated element, made under the world's lock.
+AXError attribute(const sim::World::State& state, const sim::AxElement& element, std::string_view name,
+                  CFRef& value) {
+  const bool dock_alive = state.dock.running && state.dock.pid == element.process;
+  if (!dock_alive) return kAXErrorInvalidUIElement;
+  const auto& ax = state.dock.ax;
+  switch (element.kind) {
+    case sim::AxElement::Kind::Application:
+      if (name == "AXRole") {
+        value = sim::make_string("AXApplication");
+        return 0;
+      }
+      if (name != "AXChildren") return kAXErrorAttributeUnsupported;
+      if (ax.error) return *ax.error;
+      if (ax.children_value) {
+        value = sim::make_preference(*ax.children_value);
+        return 0;
+      }
+      {
+        std::vector<CFRef> children;
+        if (ax.children) {
+          for (std::size_t i = 0; i < ax.children->size(); ++i) {
+            children.push_back(sim::make_ax_element({sim::AxElement::Kind::FixedChild, element.process, i}));
+          }
+        } else if (sim::World::tile_list_frame(state)) {
+          children.push_back(sim::make_ax_element({sim::AxElement::Kind::TileList, element.process, 0}));
+        }
+        value = sim::make_array(std::move(children));
+      }
+      return 0;
+    case sim::AxElement::Kind::TileList:
+      if (name == "AXRole") {
+        value = sim::make_string("AXList");
+        return 0;
+      }
+      if (name == "AXFrame") {
+        auto frame = sim::World::tile_list_frame(state);
+        if (!frame) return kAXErrorNoValue;
+        value = sim::make_ax_rect(*frame);
+        return 0;
+      }
+      return kAXErrorAttributeUnsupported;
+    case sim::AxElement::Kind::FixedChild: {
+      if (!ax.children || element.index >= ax.children->size()) return kAXErrorInvalidUIElement;
+      const auto& child = (*ax.children)[element.index];
+      if (name == "AXRole") {
+        if (!child.role) return kAXErrorNoValue;
+        value = sim::make_string(*child.role);
+        return 0;
+      }
+      if (name == "AXFrame") {
+        if (!child.frame) return kAXErrorNoValue;
+        value = sim::make_ax_rect(*child.frame);
+        return 0;
+      }
+      return kAXErrorAttributeUnsupported;
+    }
+  }
+  return kAXErrorAttributeUnsupported;
+}
+
+}  // namespace
+
+bool ax_is_process_trusted() {
+  return world().with_state([](const sim::World::State& state) { return state.accessibility; });
+}
+
+bool ax_is_process_trusted_with_prompt_option(bool prompt) {
+  if (prompt) world().log("accessibility_prompt");
+  return ax_is_process_trusted();
+}
+
+CFRef ax_ui_element_create_application(ProcessId process) {
+  return sim::make_ax_element({sim::AxElement::Kind::Application, process, 0});
+}
+
+AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute_name,
+                                           CFRef& value) {
+  value.reset();
+  const auto* ax = std::get_if<sim::AxElement>(&element->value);
+  if (ax == nullptr) return -25201;  // kAXErrorIllegalArgument
+  return world().with_state(
+      [&](const sim::World::State& state) { return attribute(state, *ax, attribute_name, value); });
+}
+
+CFTypeId ax_value_type_id() { return sim::kAxValueType; }
+
+std::optional<Rect> ax_value_get_rect(const CFObject* value) {
+  if (const auto* rect = std::get_if<Rect>(&value->value)) return *rect;
+  return std::nullopt;
+}
+
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,77 @@
+#include "platform/posix.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+namespace {
+
+// What the C runtime handed to the process entry, kept as macOS keeps it for _NSGetArgv.
+struct ProcessStart {
+  std::mutex mutex;
+  std::vector<std::string> arguments;
+  std::thread::id main_thread = std::this_thread::get_id();
+};
+
+ProcessStart& process_start() {
+  static ProcessStart start;
+  return start;
+}
+
+}  // namespace
+
+void process_started(int argc, char** argv) {
+  {
+    auto& start = process_start();
+    std::lock_guard lock(start.mutex);
+    start.main_thread = std::this_thread::get_id();
+    start.arguments.assign(argv, argv + argc);
+  }
+  sim::start_from_environment();
+}
+
+std::vector<std::string> process_arguments() {
+  auto& start = process_start();
+  std::lock_guard lock(start.mutex);
+  return start.arguments;
+}
+
+bool is_main_thread() {
+  auto& start = process_start();
+  std::lock_guard lock(start.mutex);
+  return start.main_thread == std::this_thread::get_id();
+}
+
+ProcessId process_id() { return static_cast<ProcessId>(::getpid()); }
+
+int ignore_signal(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(signal_number, &action, nullptr) == 0 ? 0 : errno;
+}
+
+}  // namespace gorvath_kelvo::platform
+
+namespace gorvath_kelvo::platform {
+
+int write_all(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace gorvath_kelvo::platform

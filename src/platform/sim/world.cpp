@@ -1,0 +1,148 @@
+#include "platform/sim/world.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace gorvath_kelvo::platform::sim {
+
+namespace {
+
+// The simulated operating system is one per process, like the real one.
+std::mutex install_mutex;
+std::unique_ptr<World> installed;
+std::atomic<World*> current_world{nullptr};
+
+}  // namespace
+
+World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()) {
+  state_.displays = std::move(scenario.displays);
+  state_.separate_spaces = scenario.separate_spaces;
+  state_.accessibility = scenario.accessibility;
+  state_.pointer = scenario.pointer;
+  state_.cpu = scenario.cpu;
+  state_.dock = std::move(scenario.dock);
+  state_.faults = scenario.faults;
+  if (state_.dock.display) {
+    state_.dock_display = state_.dock.display;
+  } else if (!state_.displays.empty()) {
+    state_.dock_display = state_.displays.front().id;
+  }
+}
+
+World::~World() {
+  if (log_file_ != nullptr) std::fclose(log_file_);
+}
+
+World& World::current() {
+  if (World* world = current_world.load(std::memory_order_acquire)) return *world;
+  start_from_environment();
+  return *current_world.load(std::memory_order_acquire);
+}
+
+void World::install(std::unique_ptr<World> world) {
+  std::lock_guard lock(install_mutex);
+  current_world.store(world.get(), std::memory_order_release);
+  installed = std::move(world);
+}
+
+Status World::open_log(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return fail(std::strerror(errno));
+  std::lock_guard lock(log_mutex_);
+  if (log_file_ != nullptr) std::fclose(log_file_);
+  log_file_ = file;
+  for (const auto& line : log_lines_) std::fprintf(log_file_, "%s\n", line.c_str());
+  std::fflush(log_file_);
+  return {};
+}
+
+void World::log(std::string_view event, nlohmann::ordered_json fields) {
+  std::lock_guard lock(log_mutex_);
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed()).count();
+  nlohmann::ordered_json line;
+  line["t"] = static_cast<double>(micros) / 1000.0;
+  line["event"] = event;
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  log_lines_.push_back(line.dump());
+  if (log_file_ != nullptr) {
+    std::fprintf(log_file_, "%s\n", log_lines_.back().c_str());
+    std::fflush(log_file_);
+  }
+}
+
+std::vector<std::string> World::log_lines() const {
+  std::lock_guard lock(log_mutex_);
+  return log_lines_;
+}
+
+std::vector<nlohmann::json> World::logged(std::string_view event) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : log_lines()) {
+    auto parsed = nlohmann::json::parse(line);
+    if (parsed["event"] == event) out.push_back(std::move(parsed));
+  }
+  return out;
+}
+
+std::chrono::nanoseconds World::elapsed() const { return std::chrono::steady_clock::now() - start_; }
+
+World::DockEdge World::dock_edge(const PreferenceValue& orientation) {
+  if (const auto* text = std::get_if<std::string>(&orientation)) {
+    if (*text == "left") return DockEdge::Left;
+    if (*text == "right") return DockEdge::Right;
+  }
+  return DockEdge::Bottom;
+}
+
+std::optional<Rect> World::tile_list_frame(const State& state) {
+  if (!state.dock_display) return std::nullopt;
+  const DisplayConfig* display = nullptr;
+  for (const auto& d : state.displays) {
+    if (d.id == *state.dock_display) {
+      display = &d;
+      break;
+    }
+  }
+  if (display == nullptr) return std::nullopt;
+  const Rect& b = display->bounds;
+  const double length = state.dock.tile_length;
+  const double thickness = state.dock.tile_thickness;
+  switch (dock_edge(state.dock.orientation)) {
+    case DockEdge::Left:
+      return Rect{b.x, b.y + (b.height - length) / 2, thickness, length};
+    case DockEdge::Right:
+      return Rect{b.x + b.width - thickness, b.y + (b.height - length) / 2, thickness, length};
+    case DockEdge::Bottom:
+      break;
+  }
+  return Rect{b.x + (b.width - length) / 2, b.y + b.height - thickness, length, thickness};
+}
+
+void start_from_environment() {
+  std::lock_guard lock(install_mutex);
+  if (current_world.load(std::memory_order_acquire) != nullptr) return;
+  Scenario scenario = default_scenario();
+  if (const char* path = std::getenv("GORVATH_KELVO_SIM_DESKTOP"); path != nullptr) {
+    auto loaded = load_scenario_file(path);
+    if (!loaded) {
+      std::fprintf(stderr, "gorvath-kelvo: scenario %s: %s\n", path, loaded.error().c_str());
+      std::_Exit(2);
+    }
+    scenario = std::move(*loaded);
+  }
+  auto world = std::make_unique<World>(std::move(scenario));
+  if (const char* path = std::getenv("GORVATH_KELVO_SIM_LOG"); path != nullptr) {
+    if (auto opened = world->open_log(path); !opened) {
+      std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", path, opened.error().c_str());
+      std::_Exit(2);
+    }
+  }
+  current_world.store(world.get(), std::memory_order_release);
+  installed = std::move(world);
+}
+
+}  // namespace gorvath_kelvo::platform::sim

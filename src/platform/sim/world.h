@@ -1,0 +1,224 @@
+#pragma once
+
+// The simulated desktop's own controls: loading a scenario, acting as the user, reading the
+// log. Only tests, benchmarks and the sim backend include this header.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/types.h"
+#include "text/result.h"
+
+namespace gorvath_kelvo::platform::sim {
+
+using Uuid = std::array<std::uint8_t, 16>;
+
+/// One display of a scenario.
+struct DisplayConfig {
+  DisplayId id = 0;
+  Rect bounds;
+  bool builtin = false;
+  std::optional<std::string> mirror;
+  /// Width in points and in pixels; none: the display has no current mode.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> mode;
+  /// None: the display has no UUID.
+  std::optional<Uuid> uuid;
+  std::string name;
+  /// Whether the application framework lists a screen for the display.
+  bool screen = true;
+};
+
+/// The UUID a display gets when the scenario gives none: zeros, then the id's four bytes.
+Uuid default_uuid(DisplayId id);
+
+/// A value of the Dock's "orientation" preference: absent, text, number or boolean.
+using PreferenceValue = std::variant<std::monostate, std::string, double, bool>;
+
+/// One fixed child of the Dock's accessibility tree. An empty role or frame cannot be read.
+struct AxChild {
+  std::optional<std::string> role;
+  std::optional<Rect> frame;
+};
+
+/// How the Dock's accessibility tree answers.
+struct DockAx {
+  /// Reading the Dock's children fails with this AXError.
+  std::optional<std::int32_t> error;
+  /// Fixed children instead of the live tile list.
+  std::optional<std::vector<AxChild>> children;
+  /// Extension: "AXChildren" answers this non-array value instead (a text or a number).
+  std::optional<PreferenceValue> children_value;
+};
+
+struct DockConfig {
+  PreferenceValue orientation;
+  std::optional<DisplayId> display;
+  bool running = true;
+  ProcessId pid = 501;
+  bool follows = true;
+  int pushes = 2;
+  int delay_ms = 120;
+  double tile_length = 900;
+  double tile_thickness = 64;
+  DockAx ax;
+};
+
+struct Faults {
+  std::optional<CGError> display_list;
+  bool event_source = false;
+  bool pointer_read = false;
+  bool mouse_event = false;
+  std::optional<CGError> warp;
+  std::optional<Point> warp_drift;
+  bool event_tap = false;
+  bool tap_source = false;
+  bool fd_object = false;
+  bool fd_source = false;
+  int tap_timeout_ms = 1000;
+  std::optional<int> socketpair;
+  std::optional<int> thread;
+  std::optional<int> signal;
+  bool status_button = false;
+  std::optional<int> image;
+  bool host_statistics = false;
+};
+
+/// One step of a scenario's script. `delay_ms` is waited after the previous step.
+struct PointerStep { Point at; Point delta; bool drag = false; };
+struct OpenMenuStep {};
+struct ChooseStep { std::string title; };
+struct DisplaysStep { std::vector<DisplayConfig> displays; };
+struct SeparateSpacesStep { bool on = true; };
+struct AccessibilityStep { bool trusted = true; };
+struct OrientationStep { PreferenceValue value; };
+struct SleepStep { bool sleep = true; };  ///< false: wake
+struct DockStep { enum class Action { Restart, Quit, Launch } action = Action::Restart; };
+struct CpuStep { double load = 0; };
+struct DisableTapsStep { bool by_timeout = true; };  ///< false: by user input
+struct SignalStep { int signal_number = 0; };
+struct WaitForStep {
+  std::optional<DisplayId> dock;
+  std::optional<int> taps;
+  int timeout_ms = 5000;
+};
+using StepAction =
+    std::variant<PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
+                 AccessibilityStep, OrientationStep, SleepStep, DockStep, CpuStep,
+                 DisableTapsStep, SignalStep, WaitForStep>;
+struct Step {
+  int delay_ms = 0;
+  StepAction action;
+};
+
+/// A whole scenario: every field with its default filled in.
+struct Scenario {
+  std::vector<DisplayConfig> displays;
+  bool separate_spaces = true;
+  bool accessibility = true;
+  Point pointer;
+  /// None: the host's real counters; otherwise the simulated load in percent.
+  std::optional<double> cpu;
+  DockConfig dock;
+  Faults faults;
+  std::vector<Step> script;
+};
+
+/// The default desktop: a laptop panel with an external display to its right.
+Scenario default_scenario();
+
+/// Reads a scenario from JSON text; the message says what does not follow the contract.
+Result<Scenario> parse_scenario(std::string_view json_text);
+
+/// Reads a scenario file; the message names the problem (not the file).
+Result<Scenario> load_scenario_file(const std::string& path);
+
+/// The simulated desktop. One per process (the operating system is global); tests replace
+/// it with `install`. Every member is safe to call from any thread.
+class World {
+ public:
+  explicit World(Scenario scenario);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The current world. Created from the environment on first use when no world was
+  /// installed (see `start_from_environment`).
+  static World& current();
+
+  /// Makes `world` the current one (tests). The previous world is destroyed.
+  static void install(std::unique_ptr<World> world);
+
+  /// Writes the log to this file from now on (created or truncated).
+  Status open_log(const std::string& path);
+
+  /// Appends one event to the log: {"t": ms, "event": name, ...fields}.
+  void log(std::string_view event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+
+  /// The log lines written so far, in order (each a JSON object without the newline).
+  std::vector<std::string> log_lines() const;
+  /// The logged events with the given name, parsed.
+  std::vector<nlohmann::json> logged(std::string_view event) const;
+
+  /// Time since the world started.
+  std::chrono::nanoseconds elapsed() const;
+
+  /// Runs `f` with the world's state locked.
+  template <class F>
+  auto with_state(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(state_);
+  }
+  template <class F>
+  auto with_state(F&& f) const {
+    std::lock_guard lock(mutex_);
+    return f(state_);
+  }
+
+  /// The world's mutable state. Reach it only through `with_state`.
+  struct State {
+    std::vector<DisplayConfig> displays;
+    bool separate_spaces = true;
+    bool accessibility = true;
+    Point pointer;
+    std::optional<double> cpu;
+    DockConfig dock;
+    /// The display the Dock shows on now; none when there is no display at all.
+    std::optional<DisplayId> dock_display;
+    Faults faults;
+  };
+
+  /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
+  /// bottom for anything else.
+  enum class DockEdge { Left, Bottom, Right };
+  static DockEdge dock_edge(const PreferenceValue& orientation);
+
+  /// The Dock's tile list frame on the display it shows on; none without a display.
+  static std::optional<Rect> tile_list_frame(const State& state);
+
+ private:
+  mutable std::mutex mutex_;
+  State state_;
+
+  mutable std::mutex log_mutex_;
+  std::vector<std::string> log_lines_;
+  std::FILE* log_file_ = nullptr;
+  std::chrono::steady_clock::time_point start_;
+};
+
+/// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the
+/// default desktop) and opens GORVATH_KELVO_SIM_LOG. A scenario that cannot be read or does
+/// not follow the contract ends the process with a one-line message and status 2.
+void start_from_environment();
+
+}  // namespace gorvath_kelvo::platform::sim

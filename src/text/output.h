@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "text/result.h"
+
+namespace gorvath_kelvo::text {
+
+/// Writes the text to standard output at once (unbuffered). A closed or full output gives
+/// "cannot write to standard output: {description} (os error {n})".
+Status print(std::string_view text);
+
+/// Writes the text to standard error; failures are ignored, there is nowhere left to
+/// report them.
+void print_error(std::string_view text);
+
+}  // namespace gorvath_kelvo::text

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gorvath_kelvo::testing {
+
+/// What a finished child process left behind.
+struct Finished {
+  std::string out;
+  std::string err;
+  /// The exit status, or 128 + the signal number when a signal ended it.
+  int status = -1;
+};
+
+/// Options for `run_program`.
+struct RunOptions {
+  /// Extra environment variables (the test's own environment is inherited, less the
+  /// simulated desktop's variables unless set here).
+  std::map<std::string, std::string> environment;
+  /// Close the child's standard output before it starts writing (a closed pipe).
+  bool close_stdout = false;
+  /// Give up and kill the child after this long.
+  std::chrono::milliseconds timeout{20000};
+};
+
+/// Runs `program` with the arguments (argv[0] = program unless `argv0` is given) and
+/// collects its output and status.
+Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options = {}, const std::string& argv0 = {});
+
+/// A unique scratch path for this test (not created).
+std::string scratch_path(const std::string& name);
+
+/// Writes text to a file; returns its path.
+std::string write_file(const std::string& path, const std::string& text);
+
+/// Reads a whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
+}  // namespace gorvath_kelvo::testing
