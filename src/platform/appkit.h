@@ -51,3 +51,57 @@ ProcessId running_application_process_identifier(const RunningApplicationObject*
 bool running_application_is_terminated(const RunningApplicationObject* application);
 
 }  // namespace gorvath_kelvo::platform
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/run_loop.h"
+
+namespace gorvath_kelvo::platform {
+
+/// An image (NSImage).
+struct ImageObject;
+void image_release(ImageObject* image);
+using Image = Owned<ImageObject, image_release>;
+
+/// [[NSImage alloc] initWithData:] with an NSData holding a copy of the bytes: an image,
+/// or an empty handle when the data cannot be decoded.
+Image image_init_with_data(std::span<const unsigned char> bytes);
+/// setSize: in points.
+void image_set_size(ImageObject* image, double width, double height);
+/// setTemplate:.
+void image_set_template(ImageObject* image, bool is_template);
+
+/// A button (NSButton), such as a status item's; the handle is a strong reference.
+struct ButtonObject;
+void button_release(ButtonObject* button);
+using Button = Owned<ButtonObject, button_release>;
+
+/// A second strong reference to the same button.
+Button button_retain(ButtonObject* button);
+/// NSButton setImage: (none clears it).
+void button_set_image(ButtonObject* button, ImageObject* image);
+/// NSButton setTitle:.
+void button_set_title(ButtonObject* button, std::string_view title);
+
+/// A timer (NSTimer); the handle is a strong reference.
+struct TimerObject;
+void timer_release(TimerObject* timer);
+using Timer = Owned<TimerObject, timer_release>;
+
+/// The block a timer runs; the timer keeps it (and what it captures) until the timer is
+/// invalidated and released.
+using TimerBlock = std::function<void()>;
+
+/// NSTimer timerWithTimeInterval:repeats:block:, not yet scheduled.
+Timer timer_with_time_interval(double seconds, bool repeats, TimerBlock block);
+/// setTolerance: in seconds.
+void timer_set_tolerance(TimerObject* timer, double seconds);
+/// [[NSRunLoop mainRunLoop] addTimer:forMode:]: the timer fires on the main thread while
+/// the main run loop runs in that mode; a one-shot timer is invalidated once it has fired.
+void main_run_loop_add_timer(TimerObject* timer, RunLoopMode mode);
+/// invalidate: the timer never fires again and the run loop lets go of it.
+void timer_invalidate(TimerObject* timer);
+
+}  // namespace gorvath_kelvo::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,67 @@ namespace gorvath_kelvo::platform {
 /// write(2) of the whole text to the descriptor, repeated after partial writes and EINTR:
 /// 0, or the errno of the write that failed.
 int write_all(int descriptor, std::string_view text);
+
+}  // namespace gorvath_kelvo::platform
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace gorvath_kelvo::platform {
+
+/// The monotonic clock (clock_gettime CLOCK_MONOTONIC; mach_absolute_time on macOS).
+std::chrono::nanoseconds monotonic_now();
+
+/// nanosleep for the whole duration (resumed after EINTR).
+void sleep_for(std::chrono::nanoseconds duration);
+
+/// A pair of descriptors.
+struct DescriptorPair {
+  int first = -1;
+  int second = -1;
+};
+
+/// socketpair(AF_UNIX, SOCK_STREAM, 0): the connected pair, or the errno.
+std::expected<DescriptorPair, int> socket_pair();
+
+/// ioctl(FIOCLEX): 0 or the errno.
+int set_close_on_exec(int descriptor);
+
+/// fcntl(F_DUPFD_CLOEXEC) with the lowest acceptable number: the new descriptor, or the
+/// errno.
+std::expected<int, int> duplicate_close_on_exec(int descriptor, int lowest);
+
+/// fcntl(F_SETFL, O_NONBLOCK) added to the descriptor's flags: 0 or the errno.
+int set_non_blocking(int descriptor);
+
+/// shutdown(SHUT_WR): 0 or the errno.
+int shutdown_write(int descriptor);
+
+/// close: 0 or the errno.
+int close_descriptor(int descriptor);
+
+/// Adds a handler for the signal (sigaction) that stores true into the flag. The handlers
+/// already installed for the signal, by this facility or anyone else, keep running too.
+/// The flag stays referenced for the life of the process. 0 or the errno.
+int add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag);
+
+/// Adds a handler for the signal that writes one byte to the descriptor without blocking
+/// (the descriptor is switched to non-blocking mode first and is owned by the handler from
+/// then on). Chained like `add_signal_flag`. 0 or the errno.
+int add_signal_byte_writer(int signal_number, int descriptor);
+
+/// A joinable thread (pthread_t).
+struct ThreadObject;
+void thread_release(ThreadObject* thread);  ///< detaches a thread that was not joined
+using Thread = Owned<ThreadObject, thread_release>;
+
+/// pthread_create with a stack of `stack_size` bytes running `body`, which first names the
+/// thread (pthread_setname_np). The thread, or the errno.
+std::expected<Thread, int> thread_create(std::string name, std::size_t stack_size, std::function<void()> body);
+
+/// pthread_join; the handle is empty afterwards.
+void thread_join(Thread& thread);
 
 }  // namespace gorvath_kelvo::platform

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -88,7 +89,31 @@ std::vector<nlohmann::json> World::logged(std::string_view event) const {
   return out;
 }
 
-std::chrono::nanoseconds World::elapsed() const { return std::chrono::steady_clock::now() - start_; }
+std::chrono::nanoseconds World::elapsed() const {
+  if (virtual_clock_.load(std::memory_order_acquire)) {
+    return std::chrono::nanoseconds(virtual_now_.load(std::memory_order_acquire));
+  }
+  return std::chrono::steady_clock::now() - start_;
+}
+
+void World::use_virtual_clock() {
+  virtual_now_.store(elapsed().count(), std::memory_order_release);
+  virtual_clock_.store(true, std::memory_order_release);
+}
+
+bool World::virtual_clock() const { return virtual_clock_.load(std::memory_order_acquire); }
+
+void World::advance(std::chrono::nanoseconds by) {
+  if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
+}
+
+void World::sleep_for(std::chrono::nanoseconds duration) {
+  if (virtual_clock()) {
+    advance(duration);
+    return;
+  }
+  std::this_thread::sleep_for(duration);
+}
 
 World::DockEdge World::dock_edge(const PreferenceValue& orientation) {
   if (const auto* text = std::get_if<std::string>(&orientation)) {

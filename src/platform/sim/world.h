@@ -4,6 +4,7 @@
 // log. Only tests, benchmarks and the sim backend include this header.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -170,8 +171,19 @@ class World {
   /// The logged events with the given name, parsed.
   std::vector<nlohmann::json> logged(std::string_view event) const;
 
-  /// Time since the world started.
+  /// Time since the world started, on the world's clock: real time, or the virtual time
+  /// of `use_virtual_clock`.
   std::chrono::nanoseconds elapsed() const;
+
+  /// Switches the world to a virtual clock that stands still until `advance` moves it
+  /// (tests). Sleeping on it advances it at once by the time slept; a run loop waiting for
+  /// a timer advances it to the timer's time.
+  void use_virtual_clock();
+  bool virtual_clock() const;
+  /// Moves the virtual clock forward.
+  void advance(std::chrono::nanoseconds by);
+  /// Sleeps on the world's clock.
+  void sleep_for(std::chrono::nanoseconds duration);
 
   /// Runs `f` with the world's state locked.
   template <class F>
@@ -214,6 +226,8 @@ class World {
   std::vector<std::string> log_lines_;
   std::FILE* log_file_ = nullptr;
   std::chrono::steady_clock::time_point start_;
+  std::atomic<bool> virtual_clock_{false};
+  std::atomic<std::int64_t> virtual_now_{0};
 };
 
 /// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the
