@@ -38,8 +38,8 @@ void run_loop_remove_source(RunLoopObject* run_loop, RunLoopSourceObject* source
 /// nor timers.
 void run_loop_run();
 
-/// CFRunLoopStop: the run loop's innermost `run_loop_run` returns; when the loop is not
-/// running, the next run returns at once.
+/// CFRunLoopStop: the run loop's innermost `run_loop_run` returns. A stop for a loop that
+/// is not running is forgotten.
 void run_loop_stop(RunLoopObject* run_loop);
 
 /// A descriptor watched by a run loop (CFFileDescriptorRef).

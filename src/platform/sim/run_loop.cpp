@@ -1,0 +1,358 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <optional>
+
+#include "platform/appkit.h"
+#include "platform/posix.h"
+#include "platform/sim/runtime.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+struct TimerObject {
+  std::atomic<long> references{1};
+  std::chrono::nanoseconds interval{0};
+  bool repeats = false;
+  double tolerance = 0;
+  // Shared so that a block that invalidates its own timer is not destroyed while it runs.
+  std::shared_ptr<TimerBlock> block;
+  std::chrono::nanoseconds fire_at{0};
+  bool valid = true;
+  RunLoopObject* run_loop = nullptr;
+};
+
+struct RunLoopObject {
+  struct Entry {
+    RunLoopSourceObject* source;
+    RunLoopMode mode;
+  };
+
+  std::atomic<long> references{1};
+  std::mutex mutex;
+  int wake_read = -1;
+  int wake_write = -1;
+  std::vector<Entry> sources;
+  std::deque<std::function<void()>> tasks;
+  std::vector<TimerObject*> timers;
+  int depth = 0;
+  bool stop_requested = false;
+
+  RunLoopObject() {
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wake_read = pipe_ends[0];
+      wake_write = pipe_ends[1];
+    }
+  }
+  ~RunLoopObject() {
+    for (auto& entry : sources) run_loop_source_release(entry.source);
+    for (auto* timer : timers) timer_release(timer);
+    ::close(wake_read);
+    ::close(wake_write);
+  }
+
+  void wake() {
+    char byte = 0;
+    [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
+  }
+  void drain() {
+    char buffer[64];
+    while (::read(wake_read, buffer, sizeof buffer) > 0) {
+    }
+  }
+};
+
+namespace {
+
+std::atomic<long> firings{0};
+
+std::chrono::nanoseconds now() { return sim::World::current().elapsed(); }
+
+RunLoopObject* retain(RunLoopObject* run_loop) {
+  run_loop->references.fetch_add(1, std::memory_order_relaxed);
+  return run_loop;
+}
+
+// The main thread's run loop, made by whichever thread asks first.
+RunLoopObject* main_run_loop() {
+  static RunLoopObject* loop = new RunLoopObject;
+  return loop;
+}
+
+// Each other thread's run loop lives as long as the thread (and any reference to it).
+struct ThreadRunLoop {
+  RunLoopObject* loop = nullptr;
+  ~ThreadRunLoop() {
+    if (loop != nullptr) run_loop_release(loop);
+  }
+};
+
+RunLoopObject* current_run_loop() {
+  if (is_main_thread()) return main_run_loop();
+  thread_local ThreadRunLoop mine;
+  if (mine.loop == nullptr) mine.loop = new RunLoopObject;
+  return mine.loop;
+}
+
+void remove_timer(RunLoopObject* loop, TimerObject* timer) {
+  // Called with the loop's mutex held; gives back the loop's reference to the timer.
+  auto it = std::find(loop->timers.begin(), loop->timers.end(), timer);
+  if (it != loop->timers.end()) {
+    loop->timers.erase(it);
+    timer->run_loop = nullptr;
+    timer_release(timer);
+  }
+}
+
+// One pass of the loop's work. Gives true when something ran.
+bool run_due_work(RunLoopObject* loop) {
+  bool worked = false;
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(loop->mutex);
+      if (loop->stop_requested || loop->tasks.empty()) break;
+      task = std::move(loop->tasks.front());
+      loop->tasks.pop_front();
+    }
+    task();
+    worked = true;
+  }
+  for (;;) {
+    std::shared_ptr<TimerBlock> block;
+    {
+      std::lock_guard lock(loop->mutex);
+      if (loop->stop_requested) break;
+      const auto t = now();
+      TimerObject* due = nullptr;
+      for (auto* timer : loop->timers) {
+        if (timer->valid && timer->fire_at <= t && (due == nullptr || timer->fire_at < due->fire_at)) due = timer;
+      }
+      if (due == nullptr) break;
+      block = due->block;
+      if (due->repeats && due->interval.count() > 0) {
+        // Missed firings are skipped, as NSTimer does.
+        while (due->fire_at <= t) due->fire_at += due->interval;
+      } else {
+        due->valid = false;
+        due->block.reset();
+        remove_timer(loop, due);
+      }
+    }
+    firings.fetch_add(1, std::memory_order_relaxed);
+    if (block && *block) (*block)();
+    worked = true;
+  }
+  return worked;
+}
+
+// Waits for work: a task, a readable source, the next timer or `deadline`. Serves
+// readable sources before returning.
+void wait_for_work(RunLoopObject* loop, std::optional<std::chrono::nanoseconds> deadline) {
+  std::vector<pollfd> fds;
+  std::vector<RunLoopSourceObject*> watched;
+  std::optional<std::chrono::nanoseconds> until = deadline;
+  {
+    std::lock_guard lock(loop->mutex);
+    if (!loop->tasks.empty() || loop->stop_requested) return;
+    fds.push_back({loop->wake_read, POLLIN, 0});
+    for (auto& entry : loop->sources) {
+      int fd = entry.source->watched_descriptor();
+      if (fd < 0) continue;
+      fds.push_back({fd, POLLIN, 0});
+      watched.push_back(sim::retain(entry.source));
+    }
+    for (auto* timer : loop->timers) {
+      if (timer->valid && (!until || timer->fire_at < *until)) until = timer->fire_at;
+    }
+  }
+  auto& world = sim::World::current();
+  int timeout_ms = -1;
+  if (until) {
+    auto left = *until - now();
+    if (world.virtual_clock()) {
+      timeout_ms = 0;
+    } else {
+      timeout_ms = left.count() <= 0 ? 0 : static_cast<int>((left.count() + 999999) / 1000000);
+    }
+  }
+  int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+  if (ready == 0 && until && world.virtual_clock()) {
+    // Nothing else to do: virtual time jumps to the next timer (or the deadline).
+    world.advance(*until - now());
+  }
+  if (ready > 0) {
+    if (fds[0].revents != 0) loop->drain();
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents != 0) {
+        bool still_added = false;
+        {
+          std::lock_guard lock(loop->mutex);
+          for (auto& entry : loop->sources) still_added = still_added || entry.source == watched[i - 1];
+          if (loop->stop_requested) still_added = false;
+        }
+        if (still_added) watched[i - 1]->descriptor_readable();
+      }
+    }
+  }
+  for (auto* source : watched) run_loop_source_release(source);
+}
+
+void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<bool()>& done) {
+  RunLoopObject* loop = retain(current_run_loop());
+  {
+    std::lock_guard lock(loop->mutex);
+    if (!deadline && loop->sources.empty() && loop->timers.empty()) {
+      run_loop_release(loop);
+      return;
+    }
+    ++loop->depth;
+  }
+  for (;;) {
+    run_due_work(loop);
+    {
+      std::lock_guard lock(loop->mutex);
+      if (loop->stop_requested) {
+        loop->stop_requested = false;
+        break;
+      }
+    }
+    if (done && done()) break;
+    if (deadline && now() >= *deadline) break;
+    wait_for_work(loop, deadline);
+  }
+  {
+    std::lock_guard lock(loop->mutex);
+    --loop->depth;
+  }
+  run_loop_release(loop);
+}
+
+}  // namespace
+
+void run_loop_release(RunLoopObject* run_loop) {
+  if (run_loop->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete run_loop;
+}
+
+RunLoop run_loop_get_current() { return RunLoop(retain(current_run_loop())); }
+RunLoop run_loop_get_main() { return RunLoop(retain(main_run_loop())); }
+
+void run_loop_source_release(RunLoopSourceObject* source) {
+  if (source->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete source;
+}
+
+void run_loop_add_source(RunLoopObject* run_loop, RunLoopSourceObject* source, RunLoopMode mode) {
+  {
+    std::lock_guard lock(run_loop->mutex);
+    for (auto& entry : run_loop->sources) {
+      if (entry.source == source && entry.mode == mode) return;
+    }
+    run_loop->sources.push_back({sim::retain(source), mode});
+  }
+  run_loop->wake();
+}
+
+void run_loop_remove_source(RunLoopObject* run_loop, RunLoopSourceObject* source, RunLoopMode mode) {
+  RunLoopSourceObject* removed = nullptr;
+  {
+    std::lock_guard lock(run_loop->mutex);
+    auto it = std::find_if(run_loop->sources.begin(), run_loop->sources.end(),
+                           [&](const auto& entry) { return entry.source == source && entry.mode == mode; });
+    if (it != run_loop->sources.end()) {
+      removed = it->source;
+      run_loop->sources.erase(it);
+    }
+  }
+  if (removed != nullptr) run_loop_source_release(removed);
+  run_loop->wake();
+}
+
+void run_loop_run() { run(std::nullopt, {}); }
+
+void run_loop_stop(RunLoopObject* run_loop) {
+  {
+    std::lock_guard lock(run_loop->mutex);
+    if (run_loop->depth == 0) return;
+    run_loop->stop_requested = true;
+  }
+  run_loop->wake();
+}
+
+void timer_release(TimerObject* timer) {
+  if (timer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete timer;
+}
+
+Timer timer_with_time_interval(double seconds, bool repeats, TimerBlock block) {
+  auto* timer = new TimerObject;
+  timer->interval = std::chrono::nanoseconds(static_cast<std::int64_t>(std::max(seconds, 0.0001) * 1e9));
+  timer->repeats = repeats;
+  timer->block = std::make_shared<TimerBlock>(std::move(block));
+  timer->fire_at = now() + timer->interval;
+  return Timer(timer);
+}
+
+void timer_set_tolerance(TimerObject* timer, double seconds) {
+  RunLoopObject* loop = main_run_loop();
+  std::lock_guard lock(loop->mutex);
+  timer->tolerance = seconds;
+}
+
+void main_run_loop_add_timer(TimerObject* timer, RunLoopMode) {
+  RunLoopObject* loop = main_run_loop();
+  {
+    std::lock_guard lock(loop->mutex);
+    if (!timer->valid || timer->run_loop != nullptr) return;
+    timer->references.fetch_add(1, std::memory_order_relaxed);
+    timer->run_loop = loop;
+    loop->timers.push_back(timer);
+  }
+  loop->wake();
+}
+
+void timer_invalidate(TimerObject* timer) {
+  std::shared_ptr<TimerBlock> block;
+  RunLoopObject* loop = main_run_loop();
+  {
+    std::lock_guard lock(loop->mutex);
+    timer->valid = false;
+    block = std::move(timer->block);
+    if (timer->run_loop != nullptr) remove_timer(timer->run_loop, timer);
+  }
+  // The block (and what it captures) goes outside the lock.
+  block.reset();
+}
+
+namespace sim {
+
+RunLoopSourceObject* retain(RunLoopSourceObject* source) {
+  source->references.fetch_add(1, std::memory_order_relaxed);
+  return source;
+}
+
+void run_loop_perform(RunLoopObject* run_loop, RunLoopMode, std::function<void()> task) {
+  {
+    std::lock_guard lock(run_loop->mutex);
+    run_loop->tasks.push_back(std::move(task));
+  }
+  run_loop->wake();
+}
+
+bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source) {
+  std::lock_guard lock(run_loop->mutex);
+  return std::any_of(run_loop->sources.begin(), run_loop->sources.end(),
+                     [&](const auto& entry) { return entry.source == source; });
+}
+
+void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done) {
+  run(deadline, done);
+}
+
+long timer_firings() { return firings.load(std::memory_order_relaxed); }
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform
