@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/run_loop.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
@@ -51,12 +55,6 @@ ProcessId running_application_process_identifier(const RunningApplicationObject*
 bool running_application_is_terminated(const RunningApplicationObject* application);
 
 }  // namespace gorvath_kelvo::platform
-
-#include <functional>
-#include <span>
-#include <string>
-
-#include "platform/run_loop.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
@@ -26,22 +31,9 @@ ProcessId process_id();
 /// sigaction with SIG_IGN for the signal: 0, or the errno.
 int ignore_signal(int signal_number);
 
-}  // namespace gorvath_kelvo::platform
-
-namespace gorvath_kelvo::platform {
-
 /// write(2) of the whole text to the descriptor, repeated after partial writes and EINTR:
 /// 0, or the errno of the write that failed.
 int write_all(int descriptor, std::string_view text);
-
-}  // namespace gorvath_kelvo::platform
-
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <memory>
-
-namespace gorvath_kelvo::platform {
 
 /// The monotonic clock (clock_gettime CLOCK_MONOTONIC; mach_absolute_time on macOS).
 std::chrono::nanoseconds monotonic_now();
