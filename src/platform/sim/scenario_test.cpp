@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform::sim {
+namespace {
+
+TEST(Scenario, DefaultsFollowTheContract) {
+  auto s = parse_scenario(R"({"displays": [{"id": 258, "bounds": [-100, 50, 200, 100]}]})");
+  ASSERT_TRUE(s.has_value()) << s.error();
+  const auto& d = s->displays.at(0);
+  EXPECT_EQ(d.name, "Display 258");
+  EXPECT_FALSE(d.builtin);
+  EXPECT_FALSE(d.mirror.has_value());
+  EXPECT_EQ(d.mode, (std::pair<std::uint64_t, std::uint64_t>{200, 200}));
+  EXPECT_EQ(d.uuid, (Uuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+  EXPECT_TRUE(d.screen);
+  EXPECT_EQ(s->pointer, (Point{0, 100}));  // the centre of the first display
+  EXPECT_TRUE(s->separate_spaces);
+  EXPECT_TRUE(s->accessibility);
+  EXPECT_FALSE(s->cpu.has_value());
+  EXPECT_EQ(s->dock.pid, 501);
+  EXPECT_EQ(s->dock.pushes, 2);
+  EXPECT_EQ(s->dock.delay_ms, 120);
+  EXPECT_EQ(s->faults.tap_timeout_ms, 1000);
+}
+
+TEST(Scenario, ReadsEveryKindOfField) {
+  auto s = parse_scenario(R"({
+    "displays": [{"id": 4294967295, "bounds": [0, 0, 10, 10], "uuid": "0123-4567-89ab-cdef-0123-4567-89AB-CDEF",
+                  "mode": null, "mirror": "m", "screen": false}],
+    "cpu": 37.5,
+    "dock": {"orientation": 1, "running": false, "tiles": [100, 10], "ax": {"error": "kAXErrorAPIDisabled"}},
+    "faults": {"warp_drift": [1.5, -2], "socketpair": 24, "image": 3},
+    "script": [{"pointer": [1, 2], "delta": [0, 4], "delay_ms": 30}, {"wait_for": {"taps": 1}, "timeout_ms": 10},
+               {"signal": "USR1"}, {"dock": "restart"}, {"orientation": null}, {"choose": "Quit Gorvath Kelvo"}]
+  })");
+  ASSERT_TRUE(s.has_value()) << s.error();
+  EXPECT_EQ(s->displays[0].id, 4294967295u);
+  EXPECT_EQ(s->displays[0].uuid, (Uuid{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89,
+                                       0xab, 0xcd, 0xef}));
+  EXPECT_FALSE(s->displays[0].mode.has_value());
+  EXPECT_EQ(s->cpu, 37.5);
+  EXPECT_EQ(std::get<double>(s->dock.orientation), 1.0);
+  EXPECT_EQ(s->dock.ax.error, -25211);
+  EXPECT_EQ(s->faults.warp_drift, (Point{1.5, -2}));
+  ASSERT_EQ(s->script.size(), 6u);
+  EXPECT_EQ(s->script[0].delay_ms, 30);
+  EXPECT_EQ(std::get<PointerStep>(s->script[0].action).delta, (Point{0, 4}));
+  EXPECT_EQ(std::get<WaitForStep>(s->script[1].action).timeout_ms, 10);
+  EXPECT_EQ(std::get<SignalStep>(s->script[2].action).signal_number, 10);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(std::get<OrientationStep>(s->script[4].action).value));
+}
+
+TEST(Scenario, RefusesWhatDoesNotFollowTheContract) {
+  struct Row {
+    const char* json;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"", "not valid JSON: "},
+      {"[]", "the scenario must be an object"},
+      {R"({"display": []})", "the scenario: unknown field \"display\""},
+      {R"({"displays": [{"bounds": [0, 0, 1, 1]}]})", "displays[0]: \"id\" is required"},
+      {R"({"displays": [{"id": 1}]})", "displays[0]: \"bounds\" is required"},
+      {R"({"displays": [{"id": -1, "bounds": [0, 0, 1, 1]}]})", "displays[0].id must be from 0 to 4294967295"},
+      {R"({"displays": [{"id": 4294967296, "bounds": [0, 0, 1, 1]}]})", "displays[0].id must be from 0 to 4294967295"},
+      {R"({"displays": [{"id": 1.5, "bounds": [0, 0, 1, 1]}]})", "displays[0].id must be a whole number"},
+      {R"({"displays": [{"id": 1, "bounds": [0, 0, 1]}]})", "displays[0].bounds must be a list of 4 numbers"},
+      {R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1], "uuid": "12"}]})", "displays[0].uuid must be 32 hexadecimal digits"},
+      {R"({"pointer": "here"})", "pointer must be a list of 2 numbers"},
+      {R"({"cpu": 101})", "cpu must be \"host\" or a number from 0 to 100"},
+      {R"({"cpu": "guest"})", "cpu must be a number"},
+      {R"({"dock": {"display": 3}})", "dock.display 3 is not one of the displays"},
+      {R"({"dock": {"orientation": [1]}})", "dock.orientation must be a text, a number, true, false or null"},
+      {R"({"dock": {"ax": {"error": "kAXErrorNope"}}})", "dock.ax.error: unknown AXError name \"kAXErrorNope\""},
+      {R"({"faults": {"display_list": 0}})", "faults.display_list must be a nonzero CGError"},
+      {R"({"faults": {"warp_drift": true}})", "faults.warp_drift must be a list of 2 numbers"},
+      {R"({"script": {}})", "script must be a list"},
+      {R"({"script": [{"jump": true}]})", "script[0]: unknown step \"jump\""},
+      {R"({"script": [{"pointer": [1, 2], "choose": "x"}]})", "script[0] must hold exactly one action"},
+      {R"({"script": [{"choose": "x", "delta": [1, 1]}]})", "script[0]: \"delta\" does not go with \"choose\""},
+      {R"({"script": [{"signal": "KILL"}]})", "script[0].signal must be \"USR1\", \"INT\", \"TERM\" or \"HUP\""},
+      {R"({"script": [{"wait_for": {}}]})", "script[0].wait_for must name either \"dock\" or \"taps\""},
+      {R"({"script": [{"dock": "reboot"}]})", "script[0].dock must be \"restart\", \"quit\" or \"launch\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.json);
+    auto s = parse_scenario(row.json);
+    ASSERT_FALSE(s.has_value());
+    EXPECT_TRUE(s.error().starts_with(row.message)) << s.error();
+    EXPECT_EQ(s.error().find('\n'), std::string::npos) << "the message must fit on one line";
+  }
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo::platform::sim

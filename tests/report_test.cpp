@@ -1,0 +1,174 @@
+// The built program's status report, run on scenario files.
+
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+
+namespace gorvath_kelvo {
+namespace {
+
+using testing::Finished;
+using testing::run_program;
+
+Finished run_on(const std::string& scenario, const std::vector<std::string>& arguments = {}) {
+  std::string path = testing::write_file(testing::scratch_path("scenario.json"), scenario);
+  return run_program(GK_PROGRAM, arguments, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", path}}});
+}
+
+const char* const kDefaultReport =
+    "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+    "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
+    "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
+    "Observed Dock: display 1\n";
+
+TEST(Report, DefaultDesktop) {
+  auto run = run_program(GK_PROGRAM, {});
+  EXPECT_EQ(run.out, kDefaultReport);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Report, LineByLine) {
+  struct Row {
+    const char* name;
+    std::string scenario;
+    std::string out;
+  };
+  const std::string a = R"({"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true, "mode": [1512, 3024]})";
+  const std::string b = R"({"id": 2, "bounds": [1512, 0, 1920, 1080]})";
+  const Row rows[] = {
+      {"one display", "{\"displays\": [" + a + "]}",
+       "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+       "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
+       "Baseline unavailable: two independent displays required\n"
+       "Observed Dock: display 1\n"},
+      {"two mirrored displays",
+       R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "mirror": "m"}, {"id": 9, "bounds": [0, 0, 1512, 982], "mirror": "m"}]})",
+       "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+       "display 1: external 1512x982 at (0, 0), scale 1, mirrored true, edge midpoint exposed\n"
+       "display 9: external 1512x982 at (0, 0), scale 1, mirrored true, edge midpoint exposed\n"
+       "Baseline unavailable: mirrored displays\n"
+       "Observed Dock: unknown (Dock list outside independent display bounds)\n"},
+      {"separate Spaces off, Dock on the right",
+       "{\"displays\": [" + a + ", " + b + R"(], "separate_spaces": false, "dock": {"orientation": "right", "display": 2}})",
+       "Dock edge: Right; separate Spaces: false; Accessibility: true\n"
+       "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint shared\n"
+       "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
+       "Baseline unavailable: separate Spaces disabled\n"
+       "Observed Dock: display 2\n"},
+      {"every condition unmet at once",
+       R"({"displays": [{"id": 3, "bounds": [0, 0, 100, 100], "mirror": "m"}, {"id": 4, "bounds": [0, 0, 100, 100], "mirror": "m"}],
+           "separate_spaces": false})",
+       "Dock edge: Bottom; separate Spaces: false; Accessibility: true\n"
+       "display 3: external 100x100 at (0, 0), scale 1, mirrored true, edge midpoint exposed\n"
+       "display 4: external 100x100 at (0, 0), scale 1, mirrored true, edge midpoint exposed\n"
+       "Baseline unavailable: mirrored displays\n"
+       "Baseline unavailable: separate Spaces disabled\n"
+       "Observed Dock: unknown (Dock list outside independent display bounds)\n"},
+      {"no displays", R"({"displays": []})",
+       "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+       "Baseline unavailable: two independent displays required\n"
+       "Observed Dock: unknown (Dock list frame unavailable)\n"},
+      {"unknown scale, fractional and negative bounds, Dock on the left",
+       R"({"displays": [{"id": 4294967295, "bounds": [-960.5, -0.25, 960.5, 540.125], "mode": null},
+                        {"id": 0, "bounds": [0, 0, 1512, 982], "mode": [0, 3024]}],
+           "dock": {"orientation": "left", "display": 0}})",
+       "Dock edge: Left; separate Spaces: true; Accessibility: true\n"
+       "display 4294967295: external 960.5x540.125 at (-960.5, -0.25), scale unknown, mirrored false, edge midpoint exposed\n"
+       "display 0: external 1512x982 at (0, 0), scale unknown, mirrored false, edge midpoint shared\n"
+       "Observed Dock: display 0\n"},
+      {"Accessibility not granted", "{\"displays\": [" + a + ", " + b + R"(], "accessibility": false})",
+       "Dock edge: Bottom; separate Spaces: true; Accessibility: false\n"
+       "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
+       "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
+       "Observed Dock: unknown (Accessibility permission required for the launching app)\n"},
+      {"Dock not running", "{\"displays\": [" + a + ", " + b + R"(], "dock": {"running": false}})",
+       "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+       "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
+       "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
+       "Observed Dock: unknown (element not found)\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto run = run_on(row.scenario);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(Report, FailuresBeforeTheFirstLine) {
+  struct Row {
+    const char* name;
+    std::string scenario;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"display query", R"({"faults": {"display_list": 1001}})", "Error: \"display query failed: 1001\"\n"},
+      {"negative display query code", R"({"faults": {"display_list": -5}})", "Error: \"display query failed: -5\"\n"},
+      {"unknown orientation", R"({"dock": {"orientation": "top"}})", "Error: \"unknown Dock orientation: top\"\n"},
+      {"orientation not a text", R"({"dock": {"orientation": true}})", "Error: \"invalid Dock orientation preference\"\n"},
+      {"orientation text is escaped",
+       R"({"dock": {"orientation": "a\"b\\c\nd\te\r\u0000 e\u0301 \u200b\u2028 \u00e9\u2192\u2026\u65e5\u0007"}})",
+       "Error: \"unknown Dock orientation: a\\\"b\\\\c\\nd\\te\\r\\0 e\\u{301} \\u{200b}\\u{2028} \u00e9\u2192\u2026\u65e5\\u{7}\"\n"},
+      {"combining mark first", R"({"dock": {"orientation": "\u0301x"}})",
+       "Error: \"unknown Dock orientation: \\u{301}x\"\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto run = run_on(row.scenario);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(Report, ClosedStandardOutputEndsWithTheErrorLine) {
+  auto run = run_program(GK_PROGRAM, {}, {.environment = {}, .close_stdout = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: Broken pipe (os error 32)\"\n");
+}
+
+TEST(Report, FullStandardOutputEndsWithTheErrorLine) {
+  auto run = run_program("/bin/sh", {"-c", std::string("exec \"") + GK_PROGRAM + "\" > /dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: No space left on device (os error 28)\"\n");
+}
+
+TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwo) {
+  struct Row {
+    const char* name;
+    std::string scenario;
+    std::string problem;
+  };
+  const Row rows[] = {
+      {"not JSON", "{", "not valid JSON: "},
+      {"unknown field", R"({"displayz": []})", "the scenario: unknown field \"displayz\""},
+      {"wrong type", R"({"separate_spaces": "yes"})", "separate_spaces must be true or false"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string path = testing::write_file(testing::scratch_path("bad.json"), row.scenario);
+    auto run = run_program(GK_PROGRAM, {"move", "2"}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", path}}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string prefix = "gorvath-kelvo: scenario " + path + ": " + row.problem;
+    EXPECT_TRUE(run.err.starts_with(prefix)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  auto missing = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", "/nonexistent/s.json"}}});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "gorvath-kelvo: scenario /nonexistent/s.json: cannot be read: No such file or directory\n");
+}
+
+TEST(Scenario, TheLogIsCreatedAndTruncated) {
+  std::string log = testing::write_file(testing::scratch_path("log.jsonl"), "stale\n");
+  std::string scenario =
+      testing::write_file(testing::scratch_path("s.json"), R"({"accessibility": false})");
+  auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario}, {"GORVATH_KELVO_SIM_LOG", log}}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testing::read_file(log).find("stale"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo
