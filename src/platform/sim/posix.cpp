@@ -17,13 +17,20 @@ namespace {
 struct ProcessStart {
   std::mutex mutex;
   std::vector<std::string> arguments;
-  std::thread::id main_thread = std::this_thread::get_id();
+  std::thread::id main_thread;
 };
 
 ProcessStart& process_start() {
   static ProcessStart start;
   return start;
 }
+
+// Static initialisation runs on the thread that will run main(): the main thread, also in
+// tests, which never call process_started.
+const bool main_thread_recorded = [] {
+  process_start().main_thread = std::this_thread::get_id();
+  return true;
+}();
 
 }  // namespace
 
