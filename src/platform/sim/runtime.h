@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/run_loop.h"
+#include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -44,6 +45,9 @@ void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<b
 
 /// The number of timer firings so far in this process.
 long timer_firings();
+
+/// Fires the process-exit sources watching the process (on the main queue).
+void process_exited(ProcessId process);
 
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform
