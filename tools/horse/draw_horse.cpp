@@ -628,7 +628,7 @@ bool write_sheet(const std::string& path, const std::vector<std::vector<unsigned
     }
     y += kCell;
   }
-  // Trot and gallop at 24 × 24 pixels, enlarged two times, then at their true 48 pixels.
+  // Trot and gallop at 24 × 24 pixels, enlarged four times, then at their true 48 pixels.
   for (int row = 0; row < 2; ++row) {
     sheet.text(12, y + 8, row == 0 ? "TROT 24" : "GALLOP 24", 2);
     for (int i = 0; i < 8; ++i)
