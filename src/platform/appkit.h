@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/core_foundation.h"
 #include "platform/handle.h"
 #include "platform/run_loop.h"
+#include "platform/runtime.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
@@ -117,5 +119,209 @@ std::string screen_localized_name(const ScreenObject* screen);
 bool ns_object_is_number(const CFObject* value);
 /// NSNumber unsignedIntValue.
 std::uint32_t ns_number_unsigned_int_value(const CFObject* number);
+
+}  // namespace gorvath_kelvo::platform
+
+// The application's event loop, the status bar, menus, views, notifications and the
+// workspace: what the menu-bar application is made of. Menus and menu items are
+// Objective-C objects, so that a delegate and an action receive them as their argument.
+// All of it is for the main thread only, except where a function says otherwise.
+namespace gorvath_kelvo::platform {
+
+/// NSApplication run: runs the application's event loop (the main run loop) until the
+/// application terminates. Main thread only.
+void application_run(ApplicationObject* application);
+
+/// NSApplication terminate: with no sender: the application ends the process with
+/// status 0. Does not return.
+void application_terminate(ApplicationObject* application);
+
+/// The system status bar (NSStatusBar); it lives as long as the process.
+struct StatusBarObject;
+void status_bar_release(StatusBarObject* status_bar);
+using StatusBar = Owned<StatusBarObject, status_bar_release>;
+
+/// NSStatusBar systemStatusBar.
+StatusBar status_bar_system_status_bar();
+
+/// NSVariableStatusItemLength: the item is as wide as its content.
+inline constexpr double kVariableStatusItemLength = -1.0;
+
+/// A status item (NSStatusItem); it shows in the menu bar until its last reference goes.
+struct StatusItemObject;
+void status_item_release(StatusItemObject* item);
+using StatusItem = Owned<StatusItemObject, status_item_release>;
+
+/// statusItemWithLength:, retained for the caller.
+StatusItem status_bar_status_item_with_length(StatusBarObject* status_bar, double length);
+/// NSStatusItem button: a strong reference to the item's button, or an empty handle when
+/// the item has none.
+Button status_item_button(StatusItemObject* item);
+/// NSStatusItem setMenu:: clicking the item opens this menu; the item keeps a strong
+/// reference to it (null detaches it).
+void status_item_set_menu(StatusItemObject* item, ObjcObject* menu);
+
+/// NSView setToolTip: of a button.
+void button_set_tool_tip(ButtonObject* button, std::string_view tool_tip);
+/// NSView setAccessibilityLabel: of a button.
+void button_set_accessibility_label(ButtonObject* button, std::string_view label);
+
+/// NSControlStateValue.
+enum class ControlState { Mixed = -1, Off = 0, On = 1 };
+
+/// [NSMenu new]: an empty menu that enables its items automatically and has no delegate.
+StrongId menu_new();
+/// setAutoenablesItems:. When on, an item is enabled exactly when it has an action and
+/// its target responds to it; when off, each item's own enabled flag decides.
+void menu_set_autoenables_items(ObjcObject* menu, bool autoenables);
+/// setDelegate: (a weak reference): before the menu opens, the delegate is sent
+/// `menuNeedsUpdate:` with the menu, on the main thread, if it responds to it.
+void menu_set_delegate(ObjcObject* menu, ObjcObject* delegate);
+/// removeAllItems.
+void menu_remove_all_items(ObjcObject* menu);
+/// addItem:: appends the item; the menu keeps a strong reference to it.
+void menu_add_item(ObjcObject* menu, ObjcObject* item);
+
+/// [[NSMenuItem alloc] initWithTitle:action:keyEquivalent:] with `action` null for none:
+/// a new item, enabled, with tag 0, state off, no target and no view.
+StrongId menu_item_init_with_title(std::string_view title, Selector action, std::string_view key_equivalent);
+/// [NSMenuItem separatorItem], retained for the caller.
+StrongId menu_item_separator_item();
+/// setEnabled:.
+void menu_item_set_enabled(ObjcObject* item, bool enabled);
+/// setTarget: (a weak reference): choosing the item sends its action to the target with
+/// the item as the argument, on the main thread.
+void menu_item_set_target(ObjcObject* item, ObjcObject* target);
+/// setTag: (an NSInteger).
+void menu_item_set_tag(ObjcObject* item, long tag);
+/// tag.
+long menu_item_tag(ObjcObject* item);
+/// setState:: On shows a checkmark.
+void menu_item_set_state(ObjcObject* item, ControlState state);
+
+/// A view (NSView and its subclasses: labels, image views); the handle is a strong
+/// reference. Frames are in the superview's coordinates: points, origin at the lower left.
+struct ViewObject;
+void view_release(ViewObject* view);
+using View = Owned<ViewObject, view_release>;
+
+/// setView:: the item shows the view instead of its title and keeps a strong reference
+/// to it (null removes it).
+void menu_item_set_view(ObjcObject* item, ViewObject* view);
+
+/// [[NSView alloc] initWithFrame:].
+View view_init_with_frame(Rect frame);
+/// frame.
+Rect view_frame(const ViewObject* view);
+/// setFrameOrigin:.
+void view_set_frame_origin(ViewObject* view, Point origin);
+/// setFrame:.
+void view_set_frame(ViewObject* view, Rect frame);
+/// addSubview:: appended on top of the earlier subviews; the view keeps a strong
+/// reference to it.
+void view_add_subview(ViewObject* view, ViewObject* subview);
+/// setAccessibilityElement:.
+void view_set_accessibility_element(ViewObject* view, bool is_element);
+
+/// A colour (NSColor).
+struct ColorObject;
+void color_release(ColorObject* color);
+using Color = Owned<ColorObject, color_release>;
+
+/// NSColor labelColor, secondaryLabelColor and controlAccentColor: the named system
+/// colours, which follow the appearance.
+Color color_label_color();
+Color color_secondary_label_color();
+Color color_control_accent_color();
+
+/// A font (NSFont).
+struct FontObject;
+void font_release(FontObject* font);
+using Font = Owned<FontObject, font_release>;
+
+/// The NSFontWeight constants the program uses.
+enum class FontWeight { Regular, Medium, Semibold, Bold };
+
+/// NSFont systemFontOfSize:weight:.
+Font font_system_font_of_size(double size, FontWeight weight);
+
+/// [NSTextField labelWithString:], retained for the caller: a label showing the text in
+/// the system font, sized to fit it.
+View text_field_label_with_string(std::string_view text);
+/// NSTextField setTextColor:.
+void text_field_set_text_color(ViewObject* label, ColorObject* color);
+/// NSControl setFont:.
+void control_set_font(ViewObject* control, FontObject* font);
+/// NSControl sizeToFit: the frame takes the size that fits the content; the origin stays.
+void control_size_to_fit(ViewObject* control);
+
+/// [NSImage imageWithSystemSymbolName:accessibilityDescription:], retained for the
+/// caller: the system's symbol image of that name, or an empty handle when the system has
+/// none.
+Image image_with_system_symbol_name(std::string_view name, std::optional<std::string_view> accessibility_description);
+/// [NSImageView imageViewWithImage:], retained for the caller: an image view as large as
+/// the image.
+View image_view_with_image(ImageObject* image);
+/// NSImageView setContentTintColor:.
+void image_view_set_content_tint_color(ViewObject* image_view, ColorObject* color);
+
+/// A notification center (NSNotificationCenter).
+struct NotificationCenterObject;
+void notification_center_release(NotificationCenterObject* center);
+using NotificationCenter = Owned<NotificationCenterObject, notification_center_release>;
+
+/// An operation queue (NSOperationQueue).
+struct OperationQueueObject;
+void operation_queue_release(OperationQueueObject* queue);
+using OperationQueue = Owned<OperationQueueObject, operation_queue_release>;
+
+/// An observer token handed out by a notification center.
+struct ObserverObject;
+void observer_release(ObserverObject* observer);
+using Observer = Owned<ObserverObject, observer_release>;
+
+/// The block an observer runs for each notification (the notification itself is not
+/// passed on). The center keeps the block until the observer is removed and lets go of it
+/// on the thread that removes it.
+using NotificationBlock = std::function<void()>;
+
+/// The notification names the program observes.
+inline constexpr std::string_view kApplicationDidChangeScreenParametersNotification =
+    "NSApplicationDidChangeScreenParametersNotification";
+inline constexpr std::string_view kWorkspaceWillSleepNotification = "NSWorkspaceWillSleepNotification";
+inline constexpr std::string_view kWorkspaceDidWakeNotification = "NSWorkspaceDidWakeNotification";
+
+/// NSNotificationCenter defaultCenter.
+NotificationCenter notification_center_default_center();
+/// NSOperationQueue mainQueue: operations run on the main thread, from the main run loop.
+OperationQueue operation_queue_main_queue();
+/// addObserverForName:object:nil queue:usingBlock:: from now on the block runs on `queue`
+/// for every notification of that name, whoever posts it. Gives the token (retained) that
+/// `notification_center_remove_observer` takes.
+Observer notification_center_add_observer(NotificationCenterObject* center, std::string_view name,
+                                          OperationQueueObject* queue, NotificationBlock block);
+/// removeObserver:: the block does not run again; the center lets go of it.
+void notification_center_remove_observer(NotificationCenterObject* center, ObserverObject* observer);
+
+/// The shared workspace (NSWorkspace).
+struct WorkspaceObject;
+void workspace_release(WorkspaceObject* workspace);
+using Workspace = Owned<WorkspaceObject, workspace_release>;
+
+/// NSWorkspace sharedWorkspace.
+Workspace workspace_shared_workspace();
+/// NSWorkspace notificationCenter: the workspace's own center (sleep and wake are posted
+/// there, not on the default center).
+NotificationCenter workspace_notification_center(WorkspaceObject* workspace);
+
+/// A URL (NSURL).
+struct UrlObject;
+void url_release(UrlObject* url);
+using Url = Owned<UrlObject, url_release>;
+
+/// [NSURL URLWithString:]: the URL, or an empty handle when the text is not a valid URL.
+Url url_with_string(std::string_view text);
+/// NSWorkspace openURL:: whether the URL could be opened.
+bool workspace_open_url(WorkspaceObject* workspace, UrlObject* url);
 
 }  // namespace gorvath_kelvo::platform

@@ -207,6 +207,37 @@ class World {
   void dock_launch();
   void dock_restart();
 
+  /// The display arrangement becomes `displays` (plug, unplug, rearrange). When the display
+  /// the Dock shows on is gone, the Dock shows at once on the first display of the new
+  /// arrangement (logged as `dock`). Then NSApplicationDidChangeScreenParametersNotification
+  /// is posted on the default notification center. The script's `displays` step.
+  void change_displays(std::vector<DisplayConfig> displays);
+  /// "Displays have separate Spaces" changes.
+  void set_separate_spaces(bool on);
+  /// Whether the process is trusted for Accessibility changes.
+  void set_accessibility(bool trusted);
+  /// The Dock's orientation preference changes; the Dock moves to that edge of the display
+  /// it shows on.
+  void set_orientation(PreferenceValue orientation);
+  /// The machine is about to sleep / has woken: NSWorkspaceWillSleepNotification /
+  /// NSWorkspaceDidWakeNotification on the workspace's notification center.
+  void sleep();
+  void wake();
+
+  /// The user opens the newest status item's menu: its delegate is sent `menuNeedsUpdate:`
+  /// with the menu, then the menu is logged as built (`menu`) and closed. Nothing happens
+  /// when there is no status item or it has no menu. Main thread only, as the user's
+  /// clicks arrive there.
+  void open_menu();
+  /// The user opens the menu as `open_menu` does and chooses the first item titled exactly
+  /// `title`; `choose` is logged, refused (`ok` false) when there is no such item or it is
+  /// disabled. A chosen item's action is then sent to its target with the item as the
+  /// argument. Main thread only.
+  void choose(std::string_view title);
+  /// Makes the application's event loop return (tests); a stop requested while the loop
+  /// is not running makes its next run return at once.
+  void stop_event_loop();
+
   /// The world's mutable state. Reach it only through `with_state`.
   struct State {
     std::vector<DisplayConfig> displays;

@@ -1,0 +1,96 @@
+// The application's event loop and its end, and the system changes that the world's script
+// makes and the application hears of.
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/appkit.h"
+#include "platform/sim/application.h"
+#include "platform/sim/runtime.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+namespace {
+
+// The one application's event loop, as NSApp has one per process.
+struct EventLoop {
+  std::atomic<bool> stop{false};
+};
+
+EventLoop& event_loop() {
+  static EventLoop* instance = new EventLoop;
+  return *instance;
+}
+
+// How long the event loop waits in one go when nothing is due; it then looks again.
+constexpr std::chrono::hours kLongestWait{1};
+
+}  // namespace
+
+void application_run(ApplicationObject*) {
+  auto& loop = event_loop();
+  auto& world = sim::World::current();
+  const auto stopped = [&] { return loop.stop.load(std::memory_order_acquire); };
+  // Unlike a bare run loop, the event loop keeps waiting when it has nothing to serve.
+  while (!stopped()) sim::run_loop_run_until(world.elapsed() + kLongestWait, stopped);
+  loop.stop.store(false, std::memory_order_release);
+}
+
+void application_terminate(ApplicationObject*) {
+  sim::World::current().log("terminate");
+  // The framework ends the process with exit(0); ending it at once spares the world's and
+  // the program's other threads from running into torn-down statics.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+namespace sim {
+
+void World::stop_event_loop() {
+  event_loop().stop.store(true, std::memory_order_release);
+  RunLoop main = run_loop_get_main();
+  run_loop_perform(main.get(), RunLoopMode::Common, [] {});
+}
+
+void World::change_displays(std::vector<DisplayConfig> displays) {
+  const auto moved = with_state([&](State& state) -> std::optional<DisplayId> {
+    state.displays = std::move(displays);
+    bool present = false;
+    for (const auto& d : state.displays) present = present || d.id == state.dock_display;
+    if (present) return std::nullopt;
+    // The Dock's display went away: it shows at once on the first display there is.
+    state.dock_display.reset();
+    if (state.displays.empty()) return std::nullopt;
+    state.dock_display = state.displays.front().id;
+    return state.dock_display;
+  });
+  if (moved) {
+    nlohmann::ordered_json fields;
+    fields["display"] = *moved;
+    log("dock", std::move(fields));
+  }
+  post_notification(Center::Default, kApplicationDidChangeScreenParametersNotification);
+}
+
+void World::set_separate_spaces(bool on) {
+  with_state([&](State& state) { state.separate_spaces = on; });
+}
+
+void World::set_accessibility(bool trusted) {
+  with_state([&](State& state) { state.accessibility = trusted; });
+}
+
+void World::set_orientation(PreferenceValue orientation) {
+  // The Dock's edge follows the preference; it stays on its display.
+  with_state([&](State& state) { state.dock.orientation = std::move(orientation); });
+}
+
+void World::sleep() { post_notification(Center::Workspace, kWorkspaceWillSleepNotification); }
+
+void World::wake() { post_notification(Center::Workspace, kWorkspaceDidWakeNotification); }
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,139 @@
+// The system status bar and its status items.
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit.h"
+#include "platform/sim/application.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+struct StatusBarObject {};
+
+struct StatusItemObject {
+  std::atomic<long> references{1};
+  double length = 0;
+  Button button;
+  // Guarded by the bar's mutex, like the bar's list.
+  ObjcObject* menu = nullptr;
+  std::optional<std::string> tool_tip;
+  std::optional<std::string> label;
+};
+
+namespace {
+
+// The menu bar's items, newest last. An item leaves the bar when its last reference goes.
+struct Bar {
+  StatusBarObject object;
+  std::mutex mutex;
+  std::vector<StatusItemObject*> items;
+};
+
+Bar& bar() {
+  static Bar* instance = new Bar;
+  return *instance;
+}
+
+// Called with the bar's mutex held, so that the log shows the changes in their order.
+void log_labels(const StatusItemObject& item) {
+  nlohmann::ordered_json fields;
+  fields["tooltip"] = item.tool_tip ? nlohmann::ordered_json(*item.tool_tip) : nullptr;
+  fields["label"] = item.label ? nlohmann::ordered_json(*item.label) : nullptr;
+  sim::World::current().log("status_item", std::move(fields));
+}
+
+template <class Change>
+void change_button_item(ButtonObject* button, Change change) {
+  auto& b = bar();
+  std::lock_guard lock(b.mutex);
+  for (StatusItemObject* item : b.items) {
+    if (item->button.get() == button) {
+      if (change(*item)) log_labels(*item);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void status_bar_release(StatusBarObject*) {}
+
+StatusBar status_bar_system_status_bar() { return StatusBar(&bar().object); }
+
+void status_item_release(StatusItemObject* item) {
+  if (item->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  ObjcObject* menu = nullptr;
+  {
+    auto& b = bar();
+    std::lock_guard lock(b.mutex);
+    b.items.erase(std::remove(b.items.begin(), b.items.end(), item), b.items.end());
+    menu = std::exchange(item->menu, nullptr);
+  }
+  objc_release(menu);
+  delete item;
+}
+
+StatusItem status_bar_status_item_with_length(StatusBarObject*, double length) {
+  auto* item = new StatusItemObject;
+  item->length = length;
+  const bool has_button =
+      !sim::World::current().with_state([](const sim::World::State& state) { return state.faults.status_button; });
+  if (has_button) item->button = sim::World::make_button();
+  auto& b = bar();
+  std::lock_guard lock(b.mutex);
+  b.items.push_back(item);
+  return StatusItem(item);
+}
+
+Button status_item_button(StatusItemObject* item) {
+  if (!item->button) return Button();
+  return button_retain(item->button.get());
+}
+
+void status_item_set_menu(StatusItemObject* item, ObjcObject* menu) {
+  ObjcObject* previous = nullptr;
+  {
+    std::lock_guard lock(bar().mutex);
+    previous = std::exchange(item->menu, objc_retain(menu));
+  }
+  objc_release(previous);
+}
+
+void button_set_tool_tip(ButtonObject* button, std::string_view tool_tip) {
+  change_button_item(button, [&](StatusItemObject& item) {
+    if (item.tool_tip == tool_tip) return false;
+    item.tool_tip = std::string(tool_tip);
+    return true;
+  });
+}
+
+void button_set_accessibility_label(ButtonObject* button, std::string_view label) {
+  change_button_item(button, [&](StatusItemObject& item) {
+    if (item.label == label) return false;
+    item.label = std::string(label);
+    return true;
+  });
+}
+
+namespace sim {
+
+StrongId status_item_menu() {
+  auto& b = bar();
+  std::lock_guard lock(b.mutex);
+  if (b.items.empty()) return StrongId();
+  return StrongId(objc_retain(b.items.back()->menu));
+}
+
+bool has_status_item() {
+  auto& b = bar();
+  std::lock_guard lock(b.mutex);
+  return !b.items.empty();
+}
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform

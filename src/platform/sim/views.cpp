@@ -1,0 +1,242 @@
+// Views, labels, fonts, colours, symbol images and image views of the simulated
+// application framework.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/appkit.h"
+#include "platform/sim/application.h"
+#include "platform/sim/images.h"
+
+namespace gorvath_kelvo::platform {
+
+struct ColorObject {
+  std::atomic<long> references{1};
+  std::string name;
+};
+
+struct FontObject {
+  std::atomic<long> references{1};
+  double size = 0;
+  FontWeight weight = FontWeight::Regular;
+};
+
+struct ViewObject {
+  enum class Kind { Plain, Label, ImageView };
+
+  std::atomic<long> references{1};
+  Kind kind = Kind::Plain;
+  Rect frame;
+  std::vector<ViewObject*> subviews;
+  bool accessibility_element = false;
+  // Labels.
+  std::string text;
+  ColorObject* text_color = nullptr;
+  FontObject* font = nullptr;
+  // Image views.
+  ImageObject* image = nullptr;
+  ColorObject* tint = nullptr;
+};
+
+namespace {
+
+// The system font's size when a label gets no other (NSFont systemFontSize).
+constexpr double kSystemFontSize = 13;
+
+// The sim's own text metrics: every character (Unicode code point) advances 7/12 of the
+// font's size, whatever its weight, and a line is 4/3 of the size high. At 12 points that
+// is 7 points per character and 16 points of height.
+constexpr double kAdvancePerPoint = 7.0 / 12.0;
+constexpr double kLineHeightPerPoint = 4.0 / 3.0;
+
+// The system's symbol images, as far as the simulated system draws them.
+constexpr std::string_view kSymbols[] = {"pin", "pin.fill", "arrow.right.circle", "clock", "checkmark",
+                                         "exclamationmark.triangle"};
+constexpr double kSymbolSize = 16;
+
+// Symbol images are made once per name and kept for the life of the process, as the
+// system caches them; so an image's address names its symbol for as long as it exists.
+struct SymbolImages {
+  std::mutex mutex;
+  std::map<std::string, ImageObject*, std::less<>> by_name;
+  std::map<const ImageObject*, std::string> names;
+};
+
+SymbolImages& symbol_images() {
+  static SymbolImages* images = new SymbolImages;
+  return *images;
+}
+
+ColorObject* retain(ColorObject* color) {
+  if (color != nullptr) color->references.fetch_add(1, std::memory_order_relaxed);
+  return color;
+}
+
+FontObject* retain(FontObject* font) {
+  if (font != nullptr) font->references.fetch_add(1, std::memory_order_relaxed);
+  return font;
+}
+
+Color named_color(std::string_view name) { return Color(new ColorObject{{1}, std::string(name)}); }
+
+std::size_t code_points(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+void fit_label(ViewObject* label) {
+  const double size = label->font != nullptr ? label->font->size : kSystemFontSize;
+  label->frame.width = static_cast<double>(code_points(label->text)) * size * kAdvancePerPoint;
+  label->frame.height = size * kLineHeightPerPoint;
+}
+
+std::optional<std::string> symbol_name(const ImageObject* image) {
+  auto& symbols = symbol_images();
+  std::lock_guard lock(symbols.mutex);
+  auto it = symbols.names.find(image);
+  if (it == symbols.names.end()) return std::nullopt;
+  return it->second;
+}
+
+const ViewObject* find(const ViewObject* view, ViewObject::Kind kind) {
+  if (view->kind == kind) return view;
+  for (const ViewObject* subview : view->subviews) {
+    if (const ViewObject* found = find(subview, kind)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void color_release(ColorObject* color) {
+  if (color->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete color;
+}
+
+void font_release(FontObject* font) {
+  if (font->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete font;
+}
+
+void view_release(ViewObject* view) {
+  if (view->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  for (ViewObject* subview : view->subviews) view_release(subview);
+  if (view->text_color != nullptr) color_release(view->text_color);
+  if (view->font != nullptr) font_release(view->font);
+  if (view->image != nullptr) image_release(view->image);
+  if (view->tint != nullptr) color_release(view->tint);
+  delete view;
+}
+
+View view_init_with_frame(Rect frame) {
+  auto* view = new ViewObject;
+  view->frame = frame;
+  return View(view);
+}
+
+Rect view_frame(const ViewObject* view) { return view->frame; }
+
+void view_set_frame_origin(ViewObject* view, Point origin) {
+  view->frame.x = origin.x;
+  view->frame.y = origin.y;
+}
+
+void view_set_frame(ViewObject* view, Rect frame) { view->frame = frame; }
+
+void view_add_subview(ViewObject* view, ViewObject* subview) {
+  for (const ViewObject* existing : view->subviews) {
+    if (existing == subview) return;
+  }
+  view->subviews.push_back(sim::retain(subview));
+}
+
+void view_set_accessibility_element(ViewObject* view, bool is_element) { view->accessibility_element = is_element; }
+
+Color color_label_color() { return named_color("labelColor"); }
+Color color_secondary_label_color() { return named_color("secondaryLabelColor"); }
+Color color_control_accent_color() { return named_color("controlAccentColor"); }
+
+Font font_system_font_of_size(double size, FontWeight weight) { return Font(new FontObject{{1}, size, weight}); }
+
+View text_field_label_with_string(std::string_view text) {
+  auto* label = new ViewObject;
+  label->kind = ViewObject::Kind::Label;
+  label->text = std::string(text);
+  label->accessibility_element = true;
+  fit_label(label);
+  return View(label);
+}
+
+void text_field_set_text_color(ViewObject* label, ColorObject* color) {
+  ColorObject* previous = std::exchange(label->text_color, retain(color));
+  if (previous != nullptr) color_release(previous);
+}
+
+void control_set_font(ViewObject* control, FontObject* font) {
+  FontObject* previous = std::exchange(control->font, retain(font));
+  if (previous != nullptr) font_release(previous);
+}
+
+void control_size_to_fit(ViewObject* control) {
+  if (control->kind == ViewObject::Kind::Label) fit_label(control);
+}
+
+Image image_with_system_symbol_name(std::string_view name, std::optional<std::string_view>) {
+  bool known = false;
+  for (auto symbol : kSymbols) known = known || symbol == name;
+  if (!known) return Image();
+  auto& symbols = symbol_images();
+  std::lock_guard lock(symbols.mutex);
+  auto it = symbols.by_name.find(name);
+  if (it == symbols.by_name.end()) {
+    auto* image = new ImageObject;
+    image->index = -1;
+    image->pixel_width = image->pixel_height = static_cast<int>(kSymbolSize * 2);
+    image->width = image->height = kSymbolSize;
+    image->is_template = true;
+    it = symbols.by_name.emplace(std::string(name), image).first;
+    symbols.names.emplace(image, std::string(name));
+  }
+  return Image(sim::retain(it->second));
+}
+
+View image_view_with_image(ImageObject* image) {
+  auto* view = new ViewObject;
+  view->kind = ViewObject::Kind::ImageView;
+  view->accessibility_element = true;
+  if (image != nullptr) {
+    view->image = sim::retain(image);
+    view->frame = Rect{0, 0, image->width, image->height};
+  }
+  return View(view);
+}
+
+void image_view_set_content_tint_color(ViewObject* image_view, ColorObject* color) {
+  ColorObject* previous = std::exchange(image_view->tint, retain(color));
+  if (previous != nullptr) color_release(previous);
+}
+
+namespace sim {
+
+ViewObject* retain(ViewObject* view) {
+  view->references.fetch_add(1, std::memory_order_relaxed);
+  return view;
+}
+
+nlohmann::ordered_json describe_view(const ViewObject* view) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  const ViewObject* label = find(view, ViewObject::Kind::Label);
+  const ViewObject* image_view = find(view, ViewObject::Kind::ImageView);
+  out["text"] = label != nullptr ? nlohmann::ordered_json(label->text) : nullptr;
+  std::optional<std::string> symbol;
+  if (image_view != nullptr && image_view->image != nullptr) symbol = symbol_name(image_view->image);
+  out["symbol"] = symbol ? nlohmann::ordered_json(*symbol) : nullptr;
+  out["tint"] = image_view != nullptr && image_view->tint != nullptr ? nlohmann::ordered_json(image_view->tint->name)
+                                                                     : nullptr;
+  return out;
+}
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,56 @@
+// The shared workspace and URLs.
+
+#include <atomic>
+#include <string>
+
+#include "platform/appkit.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+struct WorkspaceObject {};
+
+struct UrlObject {
+  std::atomic<long> references{1};
+  std::string text;
+};
+
+namespace {
+
+// The characters a URL may hold (RFC 3986: unreserved, reserved and the percent sign).
+bool url_character(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  static constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
+  return kOthers.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+void workspace_release(WorkspaceObject*) {}
+
+Workspace workspace_shared_workspace() {
+  // The shared workspace lives as long as the process; handles only borrow it.
+  static WorkspaceObject workspace;
+  return Workspace(&workspace);
+}
+
+void url_release(UrlObject* url) {
+  if (url->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete url;
+}
+
+Url url_with_string(std::string_view text) {
+  if (text.empty()) return Url();
+  for (unsigned char c : text) {
+    if (!url_character(c)) return Url();
+  }
+  return Url(new UrlObject{{1}, std::string(text)});
+}
+
+bool workspace_open_url(WorkspaceObject*, UrlObject* url) {
+  nlohmann::ordered_json fields;
+  fields["url"] = url->text;
+  sim::World::current().log("open_url", std::move(fields));
+  return true;
+}
+
+}  // namespace gorvath_kelvo::platform
