@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/run_loop.h"
+#include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
 
-/// A run-loop source of the simulated system. Reference-counted like every CF object.
 struct TimerObject;
 
+/// A run-loop source of the simulated system. Reference-counted like every CF object.
 struct RunLoopSourceObject {
   std::atomic<long> references{1};
   virtual ~RunLoopSourceObject() = default;
@@ -62,6 +63,9 @@ TimerFacts timer_facts(const TimerObject* timer);
 
 /// The timers the main run loop holds now, in the order they were added.
 std::vector<TimerFacts> main_run_loop_timers();
+
+/// Fires the process-exit sources watching the process (on the main queue).
+void process_exited(ProcessId process);
 
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

@@ -1,5 +1,7 @@
 #include "platform/sim/world.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/sim/runtime.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -145,6 +149,34 @@ std::optional<Rect> World::tile_list_frame(const State& state) {
       break;
   }
   return Rect{b.x + (b.width - length) / 2, b.y + b.height - thickness, length, thickness};
+}
+
+bool World::process_running(ProcessId process) const {
+  if (process == static_cast<ProcessId>(::getpid())) return true;
+  return with_state([&](const State& state) { return state.dock.running && state.dock.pid == process; });
+}
+
+void World::dock_quit() {
+  auto exited = with_state([](State& state) -> std::optional<ProcessId> {
+    if (!state.dock.running) return std::nullopt;
+    state.dock.running = false;
+    return state.dock.pid;
+  });
+  if (exited) process_exited(*exited);
+}
+
+void World::dock_launch() {
+  with_state([](State& state) {
+    if (state.dock.running) return;
+    // Every new Dock process gets the next process id.
+    ++state.dock.pid;
+    state.dock.running = true;
+  });
+}
+
+void World::dock_restart() {
+  dock_quit();
+  dock_launch();
 }
 
 void start_from_environment() {

@@ -199,6 +199,16 @@ class World {
     return f(state_);
   }
 
+  /// Whether a process of the simulated system runs: the Dock's while it runs, and this
+  /// process.
+  bool process_running(ProcessId process) const;
+
+  /// The Dock process exits (its process-exit watches fire) / a new Dock process starts
+  /// with the next process id / both, as a Dock restart does.
+  void dock_quit();
+  void dock_launch();
+  void dock_restart();
+
   /// The world's mutable state. Reach it only through `with_state`.
   struct State {
     std::vector<DisplayConfig> displays;
