@@ -10,6 +10,7 @@
 #include "platform/posix.h"
 #include "platform/runtime.h"
 #include "platform/sim/application.h"
+#include "platform/sim/objc.h"
 #include "platform/sim/runtime.h"
 #include "support/sim.h"
 
@@ -353,7 +354,9 @@ TEST(SimNotifications, AQueuedDeliveryOfARemovedObserverDoesNothing) {
 }
 
 TEST(SimDisplays, TheDockLeavesADisplayThatGoesAway) {
-  auto& world = install_world(R"({"dock": {"display": 2}})");
+  auto& world = install_world(R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982]},
+                                               {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
+                                  "dock": {"display": 2}})");
   auto displays = world.with_state([](auto& s) { return s.displays; });
   world.change_displays({displays[1], displays[0]});  // rearranged: the Dock stays
   EXPECT_TRUE(world.logged("dock").empty());
