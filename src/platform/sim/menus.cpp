@@ -196,6 +196,10 @@ void menu_item_set_view(ObjcObject* item, ViewObject* view) {
 
 namespace sim {
 
+std::vector<ObjcObject*> menu_items(ObjcObject* menu) { return menu_data(menu).items; }
+
+ViewObject* menu_item_view(ObjcObject* item) { return item_data(item).view; }
+
 nlohmann::ordered_json describe_menu(ObjcObject* menu) {
   const MenuData& data = menu_data(menu);
   nlohmann::ordered_json items = nlohmann::ordered_json::array();

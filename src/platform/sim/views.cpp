@@ -225,6 +225,25 @@ ViewObject* retain(ViewObject* view) {
   return view;
 }
 
+ViewFacts view_facts(const ViewObject* view) {
+  ViewFacts facts;
+  facts.kind = view->kind == ViewObject::Kind::Label       ? ViewFacts::Kind::Label
+               : view->kind == ViewObject::Kind::ImageView ? ViewFacts::Kind::ImageView
+                                                           : ViewFacts::Kind::View;
+  facts.frame = view->frame;
+  facts.accessibility_element = view->accessibility_element;
+  facts.text = view->text;
+  if (view->text_color != nullptr) facts.text_color = view->text_color->name;
+  if (view->font != nullptr) {
+    facts.font_size = view->font->size;
+    facts.font_weight = view->font->weight;
+  }
+  if (view->image != nullptr) facts.symbol = symbol_name(view->image);
+  if (view->tint != nullptr) facts.tint = view->tint->name;
+  for (const ViewObject* subview : view->subviews) facts.subviews.push_back(view_facts(subview));
+  return facts;
+}
+
 nlohmann::ordered_json describe_view(const ViewObject* view) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   const ViewObject* label = find(view, ViewObject::Kind::Label);

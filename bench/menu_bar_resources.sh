@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The menu-bar application's resident memory and CPU time per minute, on the simulated
+# desktop: idle at load 0 (the horse stands) and animating at load 100 (it gallops at 20
+# frames per second). Each phase runs the built bundle on its own for WARMUP seconds, then
+# measures over SECONDS seconds of real time (at least 60) from /proc/PID/stat
+# (utime + stime) and /proc/PID/status (VmRSS, VmHWM).
+#
+#   bench/menu_bar_resources.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+
+build=${1:-build}
+seconds=${2:-60}
+warmup=${WARMUP:-3}
+program="$build/Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"
+if [[ ! -x $program ]]; then
+  echo "no bundle at $program; build first" >&2
+  exit 1
+fi
+if (( seconds < 60 )); then
+  echo "measure over at least 60 seconds" >&2
+  exit 1
+fi
+ticks=$(getconf CLK_TCK)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# CPU ticks used so far (user + system): the fields after the command name, which is in
+# parentheses and may hold spaces.
+cpu_ticks() {
+  local stat rest
+  stat=$(<"/proc/$1/stat")
+  rest=${stat##*) }
+  awk '{ print $12 + $13 }' <<<"$rest"
+}
+
+status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+
+measure() {
+  local name=$1 load=$2
+  local scenario="$scratch/$name.json"
+  printf '{"cpu": %s}\n' "$load" >"$scenario"
+  GORVATH_KELVO_SIM_DESKTOP=$scenario "$program" &
+  local pid=$!
+  sleep "$warmup"
+  local before after start end
+  before=$(cpu_ticks "$pid")
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  end=$(date +%s.%N)
+  local rss hwm
+  rss=$(status_kib "$pid" VmRSS)
+  hwm=$(status_kib "$pid" VmHWM)
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v name="$name" -v b="$before" -v a="$after" -v t="$ticks" -v s="$start" -v e="$end" \
+      -v rss="$rss" -v hwm="$hwm" 'BEGIN {
+    wall = e - s; cpu = (a - b) / t;
+    printf "%-22s %6.1f s measured   CPU %7.1f ms per minute (%.3f%%)   VmRSS %6d KiB   VmHWM %6d KiB\n",
+           name, wall, cpu * 60000 / wall, 100 * cpu / wall, rss, hwm
+  }'
+}
+
+measure "idle, load 0" 0
+measure "animating, load 100" 100
