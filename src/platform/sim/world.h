@@ -111,6 +111,8 @@ struct SignalStep { int signal_number = 0; };
 struct WaitForStep {
   std::optional<DisplayId> dock;
   std::optional<int> taps;
+  /// Extension: waits until the pointer is exactly at this position.
+  std::optional<Point> pointer;
   int timeout_ms = 5000;
 };
 using StepAction =
@@ -208,7 +210,30 @@ class World {
     /// The display the Dock shows on now; none when there is no display at all.
     std::optional<DisplayId> dock_display;
     Faults faults;
+    /// The run of consecutive pushes that may call the Dock: the display pushed on, and
+    /// how many pushes in a row landed there.
+    std::optional<DisplayId> push_display;
+    int push_count = 0;
+    /// A call of the Dock that has not arrived yet: where it goes and when (world time).
+    struct DockCall {
+      DisplayId display = 0;
+      std::chrono::nanoseconds due{0};
+    };
+    std::optional<DockCall> dock_call;
   };
+
+  /// Starts the script on the world's script thread (once; later calls do nothing). The
+  /// process entry does this through `start_from_environment`; tests call it themselves.
+  void start_script();
+
+  /// Carries out what is due by now on the world's clock: the Dock arriving where it was
+  /// called. The world's clock thread calls it at each due time, and `advance` after
+  /// moving the virtual clock.
+  void settle();
+
+  /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
+  struct Machinery;
+  Machinery& machinery() { return *machinery_; }
 
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
@@ -228,6 +253,9 @@ class World {
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> virtual_clock_{false};
   std::atomic<std::int64_t> virtual_now_{0};
+
+  // Made last and stopped first: its threads use everything above.
+  std::unique_ptr<Machinery> machinery_;
 };
 
 /// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the

@@ -1,0 +1,125 @@
+#include <pthread.h>
+
+#include "platform/sim/desktop.h"
+
+namespace gorvath_kelvo::platform::sim {
+
+namespace {
+
+// The longest a wait sleeps without looking at the world's clock again. A virtual clock
+// notifies when it moves; this only bounds a wait that began on the real clock.
+constexpr std::chrono::milliseconds kLongestSlice{1000};
+
+}  // namespace
+
+World::Machinery::Machinery(World& world, std::vector<Step> script) : world_(world), script_(std::move(script)) {
+  clock_thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "sim clock");
+    run_clock();
+  });
+}
+
+World::Machinery::~Machinery() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (script_thread_.joinable()) script_thread_.join();
+  if (clock_thread_.joinable()) clock_thread_.join();
+}
+
+void World::Machinery::notify() {
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+  }
+  changed_.notify_all();
+}
+
+bool World::Machinery::stopping() {
+  std::lock_guard lock(mutex_);
+  return stopping_;
+}
+
+bool World::Machinery::wait_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done) {
+  for (;;) {
+    std::uint64_t seen = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return false;
+      seen = generation_;
+    }
+    // Asked outside our own lock: `done` takes the world's state lock, and whoever changes
+    // the state notifies only after letting go of it.
+    if (done && done()) return true;
+    const auto now = world_.elapsed();
+    if (now >= deadline) return false;
+    std::unique_lock lock(mutex_);
+    if (stopping_) return false;
+    if (generation_ != seen) continue;
+    std::chrono::nanoseconds slice = kLongestSlice;
+    if (!world_.virtual_clock() && deadline - now < slice) slice = deadline - now;
+    changed_.wait_for(lock, slice);
+  }
+}
+
+void World::Machinery::start_script() {
+  std::lock_guard lock(mutex_);
+  if (script_started_ || stopping_) return;
+  script_started_ = true;
+  script_thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "sim script");
+    run_script();
+  });
+}
+
+// The Dock arrives on its own: this thread wakes at each call's due time, whether or not
+// anyone looks at the Dock then.
+void World::Machinery::run_clock() {
+  for (;;) {
+    std::uint64_t seen = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      seen = generation_;
+    }
+    world_.settle();
+    const auto due = world_.with_state([](const State& state) -> std::optional<std::chrono::nanoseconds> {
+      if (!state.dock_call) return std::nullopt;
+      return state.dock_call->due;
+    });
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    if (generation_ != seen) continue;
+    if (due && !world_.virtual_clock()) {
+      const auto left = *due - world_.elapsed();
+      if (left.count() > 0) changed_.wait_for(lock, left);
+    } else {
+      // A virtual clock moves only by `advance`, which settles the world itself.
+      changed_.wait(lock);
+    }
+  }
+}
+
+void World::start_script() { machinery_->start_script(); }
+
+void World::settle() {
+  const auto now = elapsed();
+  const bool arrived = with_state([&](State& state) {
+    if (!state.dock_call || state.dock_call->due > now) return false;
+    const DisplayId display = state.dock_call->display;
+    state.dock_call.reset();
+    bool present = false;
+    for (const auto& d : state.displays) present = present || d.id == display;
+    if (!present) return false;
+    state.dock_display = display;
+    nlohmann::ordered_json fields;
+    fields["display"] = display;
+    log("dock", std::move(fields));
+    return true;
+  });
+  if (arrived && machinery_) machinery_->notify();
+}
+
+}  // namespace gorvath_kelvo::platform::sim
