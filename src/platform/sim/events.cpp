@@ -167,7 +167,8 @@ void event_release(EventObject* event) {
 }
 
 Event event_create(EventSourceObject*) {
-  const auto pointer = world().with_state([](const World::State& s) -> std::optional<Point> {
+  const auto pointer = world().with_state([](World::State& s) -> std::optional<Point> {
+    if (s.before_pointer_read) s.before_pointer_read(s);
     if (s.faults.pointer_read) return std::nullopt;
     return s.pointer;
   });

@@ -220,6 +220,10 @@ class World {
       std::chrono::nanoseconds due{0};
     };
     std::optional<DockCall> dock_call;
+    /// Test control: runs with the state locked before every read of the pointer through
+    /// an event, so that a test can move the pointer between two reads as a hand would
+    /// (the read sees what it leaves in `pointer`). Empty: nothing runs.
+    std::function<void(State&)> before_pointer_read;
   };
 
   /// Starts the script on the world's script thread (once; later calls do nothing). The
