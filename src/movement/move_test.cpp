@@ -312,12 +312,12 @@ TEST(MoveTo, LeavesNothingBehindOnAnyPath) {
     auto& world = install_world(row.scenario);
     if (row.act) hand(world, row.act);
     const int descriptors = testing::open_descriptors();
-    const int threads = testing::running_threads();
+    const auto threads = testing::thread_ids();
     const long objects = platform::sim::live_event_objects();
     const long cf_objects = platform::sim::live_cf_objects();
     move(world, 2);
     EXPECT_EQ(testing::open_descriptors(), descriptors);
-    EXPECT_EQ(testing::running_threads(), threads);
+    EXPECT_TRUE(testing::no_threads_beyond(threads));
     EXPECT_EQ(platform::sim::live_event_objects(), objects);
     EXPECT_EQ(platform::sim::live_cf_objects(), cf_objects);
   }

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <stdexcept>
 
 namespace gorvath_kelvo::testing {
@@ -53,6 +55,26 @@ std::string CapturedOutput::text() {
 
 int open_descriptors() { return count_entries("/proc/self/fd") - 1; }
 
-int running_threads() { return count_entries("/proc/self/task"); }
+std::set<long> thread_ids() {
+  DIR* dir = opendir("/proc/self/task");
+  if (dir == nullptr) throw std::runtime_error("cannot list /proc/self/task");
+  std::set<long> ids;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') ids.insert(std::strtol(entry->d_name, nullptr, 10));
+  }
+  closedir(dir);
+  return ids;
+}
+
+bool no_threads_beyond(const std::set<long>& before) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    bool beyond = false;
+    for (long id : thread_ids()) beyond = beyond || !before.contains(id);
+    if (!beyond) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+}
 
 }  // namespace gorvath_kelvo::testing

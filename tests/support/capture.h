@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace gorvath_kelvo::testing {
@@ -25,7 +26,12 @@ class CapturedOutput {
 /// The number of descriptors this process has open now (entries of /proc/self/fd).
 int open_descriptors();
 
-/// The number of threads of this process now (entries of /proc/self/task).
-int running_threads();
+/// The ids of this process's threads now (entries of /proc/self/task).
+std::set<long> thread_ids();
+
+/// Whether every thread not in `before` has gone. A thread that was just joined can stay
+/// listed a moment longer while the system finishes it, so this waits up to 2 seconds for
+/// the list to shrink back.
+bool no_threads_beyond(const std::set<long>& before);
 
 }  // namespace gorvath_kelvo::testing
