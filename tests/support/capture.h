@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -33,5 +35,9 @@ std::set<long> thread_ids();
 /// listed a moment longer while the system finishes it, so this waits up to 2 seconds for
 /// the list to shrink back.
 bool no_threads_beyond(const std::set<long>& before);
+
+/// Waits until `condition` holds, asking it again and again, for at most `limit`; gives
+/// whether it held. For outcomes that another thread brings about.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace gorvath_kelvo::testing

@@ -90,7 +90,7 @@ struct World::Machinery {
 
  private:
   void run_clock();
-  void run_script();
+  void run_script(std::chrono::nanoseconds started);
 
   World& world_;
   std::vector<Step> script_;

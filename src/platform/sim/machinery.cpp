@@ -68,9 +68,9 @@ void World::Machinery::start_script() {
   std::lock_guard lock(mutex_);
   if (script_started_ || stopping_) return;
   script_started_ = true;
-  script_thread_ = std::thread([this] {
+  script_thread_ = std::thread([this, started = world_.elapsed()] {
     pthread_setname_np(pthread_self(), "sim script");
-    run_script();
+    run_script(started);
   });
 }
 

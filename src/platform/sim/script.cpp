@@ -60,14 +60,18 @@ struct StepRunner {
 
 }  // namespace
 
-void World::Machinery::run_script() {
+void World::Machinery::run_script(std::chrono::nanoseconds started) {
+  // Each delay counts from the time the step before was due (the first from the script's
+  // start), or from the end of its wait when it was a `wait_for`: a schedule that does not
+  // drift with the time the steps themselves take.
+  auto previous = started;
   for (std::size_t i = 0; i < script_.size(); ++i) {
     const Step& step = script_[i];
-    if (step.delay_ms > 0) {
-      wait_until(world_.elapsed() + std::chrono::milliseconds(step.delay_ms), {});
-    }
+    const auto due = previous + std::chrono::milliseconds(step.delay_ms);
+    if (step.delay_ms > 0) wait_until(due, {});
     if (stopping()) return;
     std::visit(StepRunner{world_, *this, i}, step.action);
+    previous = std::holds_alternative<WaitForStep>(step.action) ? world_.elapsed() : due;
   }
 }
 
