@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "support/process.h"
 
@@ -56,10 +55,30 @@ const std::string kReport =
 const std::string kRestored =
     "Pointer restored: CGPoint { x: 700.0, y: 500.0 } -> CGPoint { x: 700.0, y: 500.0 }\n";
 
-// The report, the restored pointer and the arrival on display 2, whatever the move took.
-const std::regex kMovedTo2(
-    "Pointer restored: CGPoint \\{ x: 700\\.0, y: 500\\.0 \\} -> CGPoint \\{ x: 700\\.0, y: 500\\.0 \\}\n"
-    "Dock moved to display 2 in [0-9]+(\\.[0-9]+)?(s|ms|µs|ns)\n");
+// Whether `text` is an elapsed time as the mover prints it: digits, maybe a fraction, a unit.
+bool is_elapsed(std::string_view text) {
+  for (std::string_view unit : {"ms", "µs", "ns", "s"}) {
+    if (!text.ends_with(unit)) continue;
+    text.remove_suffix(unit.size());
+    const auto point = text.find('.');
+    const auto digits = [](std::string_view part) {
+      return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return point == std::string_view::npos ? digits(text) : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+  }
+  return false;
+}
+
+// The restored pointer and the arrival on display 2, whatever the move took.
+bool moved_to_2(std::string_view text) {
+  const std::string arrival = "Dock moved to display 2 in ";
+  if (!text.starts_with(kRestored) || !text.ends_with("\n")) return false;
+  text.remove_prefix(kRestored.size());
+  if (!text.starts_with(arrival)) return false;
+  text.remove_prefix(arrival.size());
+  text.remove_suffix(1);
+  return is_elapsed(text);
+}
 
 std::string error_line(const std::string& message) { return "Error: \"" + message + "\"\n"; }
 
@@ -71,7 +90,7 @@ std::string locked_line(unsigned display, int pid) {
 TEST(MoveCommand, MovesTheDockAndRestoresThePointer) {
   const Outcome run = run_with("", {"move", "2"});
   ASSERT_TRUE(run.finished.out.starts_with(kReport)) << run.finished.out;
-  EXPECT_TRUE(std::regex_match(run.finished.out.substr(kReport.size()), kMovedTo2)) << run.finished.out;
+  EXPECT_TRUE(moved_to_2(run.finished.out.substr(kReport.size()))) << run.finished.out;
   EXPECT_EQ(run.finished.err, "");
   EXPECT_EQ(run.finished.status, 0);
   const auto dock = run.logged("dock");
@@ -201,7 +220,7 @@ TEST(LockCommand, HoldsAgainstTheUsersPushesUntilAReleaseSignal) {
     const std::string after = run.finished.out.substr(kReport.size());
     const std::string tail = locked_line(2, run.finished.pid) + "Released display 2\n";
     ASSERT_TRUE(after.ends_with(tail)) << after;
-    EXPECT_TRUE(std::regex_match(after.substr(0, after.size() - tail.size()), kMovedTo2)) << after;
+    EXPECT_TRUE(moved_to_2(after.substr(0, after.size() - tail.size()))) << after;
     EXPECT_EQ(run.finished.err, "");
     EXPECT_EQ(run.finished.status, 0);
     // Each push at display 1's Dock edge is pulled back 3 points inside; the Dock stays.
@@ -288,7 +307,7 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
     ASSERT_TRUE(run.finished.out.starts_with(kReport)) << run.finished.out;
     const std::string after = run.finished.out.substr(kReport.size());
     if (row.moved) {
-      EXPECT_TRUE(std::regex_match(after, kMovedTo2)) << after;
+      EXPECT_TRUE(moved_to_2(after)) << after;
     } else {
       EXPECT_EQ(after, "");
     }
