@@ -60,6 +60,10 @@ void place_pointer(World& world, Point at);
 /// Disables every enabled event tap for that reason; each gets the notice on its thread.
 void disable_all_taps(bool by_timeout);
 
+/// Sends the signal to this process: to the thread that ran the process entry when there is
+/// one, otherwise to the process as a whole.
+void signal_process(int signal_number);
+
 /// The number of event taps enabled now.
 int enabled_taps();
 
@@ -85,6 +89,10 @@ struct World::Machinery {
 
   /// Starts the script thread once.
   void start_script();
+
+  /// Stops and joins the world's threads (once; the destructor does it too). The world
+  /// calls it before anything of it goes away.
+  void stop();
 
   bool stopping();
 

@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <signal.h>
 
 #include "platform/sim/desktop.h"
 
@@ -10,16 +11,32 @@ namespace {
 // notifies when it moves; this only bounds a wait that began on the real clock.
 constexpr std::chrono::milliseconds kLongestSlice{1000};
 
+// The simulated system's threads are not the program's: the process's signals go to the
+// program's own threads, as they would on a Mac, where these threads do not exist. The
+// mask is set around the creation so that the new thread has it from its first moment.
+std::thread system_thread(const char* name, std::function<void()> body) {
+  sigset_t signals;
+  sigfillset(&signals);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&signals, fault);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &signals, &before);
+  std::thread thread([name, body = std::move(body)] {
+    pthread_setname_np(pthread_self(), name);
+    body();
+  });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
+}
+
 }  // namespace
 
 World::Machinery::Machinery(World& world, std::vector<Step> script) : world_(world), script_(std::move(script)) {
-  clock_thread_ = std::thread([this] {
-    pthread_setname_np(pthread_self(), "sim clock");
-    run_clock();
-  });
+  clock_thread_ = system_thread("sim clock", [this] { run_clock(); });
 }
 
-World::Machinery::~Machinery() {
+World::Machinery::~Machinery() { stop(); }
+
+void World::Machinery::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -68,10 +85,7 @@ void World::Machinery::start_script() {
   std::lock_guard lock(mutex_);
   if (script_started_ || stopping_) return;
   script_started_ = true;
-  script_thread_ = std::thread([this, started = world_.elapsed()] {
-    pthread_setname_np(pthread_self(), "sim script");
-    run_script(started);
-  });
+  script_thread_ = system_thread("sim script", [this, started = world_.elapsed()] { run_script(started); });
 }
 
 // The Dock arrives on its own: this thread wakes at each call's due time, whether or not
@@ -84,7 +98,7 @@ void World::Machinery::run_clock() {
       if (stopping_) return;
       seen = generation_;
     }
-    world_.settle();
+    if (world_.settle()) notify();
     const auto due = world_.with_state([](const State& state) -> std::optional<std::chrono::nanoseconds> {
       if (!state.dock_call) return std::nullopt;
       return state.dock_call->due;
@@ -104,9 +118,9 @@ void World::Machinery::run_clock() {
 
 void World::start_script() { machinery_->start_script(); }
 
-void World::settle() {
+bool World::settle() {
   const auto now = elapsed();
-  const bool arrived = with_state([&](State& state) {
+  return with_state([&](State& state) {
     if (!state.dock_call || state.dock_call->due > now) return false;
     const DisplayId display = state.dock_call->display;
     state.dock_call.reset();
@@ -119,7 +133,6 @@ void World::settle() {
     log("dock", std::move(fields));
     return true;
   });
-  if (arrived && machinery_) machinery_->notify();
 }
 
 }  // namespace gorvath_kelvo::platform::sim

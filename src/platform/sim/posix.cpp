@@ -1,10 +1,12 @@
 #include "platform/posix.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/sim/world.h"
@@ -18,6 +20,8 @@ struct ProcessStart {
   std::mutex mutex;
   std::vector<std::string> arguments;
   std::thread::id main_thread = std::this_thread::get_id();
+  /// The thread that ran the process entry, once it has.
+  std::optional<pthread_t> entry_thread;
 };
 
 ProcessStart& process_start() {
@@ -32,10 +36,32 @@ void process_started(int argc, char** argv) {
     auto& start = process_start();
     std::lock_guard lock(start.mutex);
     start.main_thread = std::this_thread::get_id();
+    start.entry_thread = pthread_self();
     start.arguments.assign(argv, argv + argc);
   }
   sim::start_from_environment();
 }
+
+namespace sim {
+
+void signal_process(int signal_number) {
+  std::optional<pthread_t> entry;
+  {
+    auto& start = process_start();
+    std::lock_guard lock(start.mutex);
+    entry = start.entry_thread;
+  }
+  // Aimed at the main thread, which is where a terminal's interrupt lands in practice (and
+  // where a sanitizer's helper thread cannot swallow it); a process that never ran the
+  // entry gets it as a process.
+  if (entry) {
+    pthread_kill(*entry, signal_number);
+  } else {
+    ::kill(::getpid(), signal_number);
+  }
+}
+
+}  // namespace sim
 
 std::vector<std::string> process_arguments() {
   auto& start = process_start();

@@ -1,6 +1,3 @@
-#include <signal.h>
-#include <unistd.h>
-
 #include <cmath>
 
 #include "platform/sim/desktop.h"
@@ -27,7 +24,7 @@ struct StepRunner {
 
   void operator()(const DisableTapsStep& step) const { disable_all_taps(step.by_timeout); }
 
-  void operator()(const SignalStep& step) const { ::kill(::getpid(), step.signal_number); }
+  void operator()(const SignalStep& step) const { signal_process(step.signal_number); }
 
   void operator()(const WaitForStep& step) const {
     std::function<bool()> done;

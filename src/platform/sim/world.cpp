@@ -38,6 +38,8 @@ World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()) {
 }
 
 World::~World() {
+  // Its threads use the whole world: they end before anything else goes.
+  machinery_->stop();
   machinery_.reset();
   if (log_file_ != nullptr) std::fclose(log_file_);
 }

@@ -231,9 +231,9 @@ class World {
   void start_script();
 
   /// Carries out what is due by now on the world's clock: the Dock arriving where it was
-  /// called. The world's clock thread calls it at each due time, and `advance` after
-  /// moving the virtual clock.
-  void settle();
+  /// called. Gives whether anything happened. The world's clock thread calls it at each due
+  /// time, and `advance` after moving the virtual clock.
+  bool settle();
 
   /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
   struct Machinery;
