@@ -8,8 +8,7 @@
 
 #include "platform/appkit.h"
 #include "platform/sim/application.h"
-#include "platform/sim/runtime.h"
-#include "platform/sim/world.h"
+#include "platform/sim/desktop.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -72,6 +71,7 @@ void World::change_displays(std::vector<DisplayConfig> displays) {
     fields["display"] = *moved;
     log("dock", std::move(fields));
   }
+  machinery().notify();
   post_notification(Center::Default, kApplicationDidChangeScreenParametersNotification);
 }
 
@@ -86,6 +86,7 @@ void World::set_accessibility(bool trusted) {
 void World::set_orientation(PreferenceValue orientation) {
   // The Dock's edge follows the preference; it stays on its display.
   with_state([&](State& state) { state.dock.orientation = std::move(orientation); });
+  machinery().notify();
 }
 
 void World::sleep() { post_notification(Center::Workspace, kWorkspaceWillSleepNotification); }

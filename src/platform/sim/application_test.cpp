@@ -395,6 +395,51 @@ TEST(SimWorkspace, UrlsFromStringsAndOpening) {
   EXPECT_EQ(opened[0]["url"], rows[0].text);
 }
 
+TEST(SimScript, MenuStepsRunOnTheMainThreadAndTheScriptWaitsForThem) {
+  auto& world = install_world(R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982]},
+                                               {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
+      "dock": {"display": 2}, "cpu": 0,
+      "script": [{"choose": "Go"}, {"displays": [{"id": 1, "bounds": [0, 0, 1512, 982]}]},
+                 {"sleep": true}, {"dock": "restart"}, {"cpu": 50}, {"separate_spaces": false},
+                 {"accessibility": false}, {"orientation": "right"}, {"open_menu": true}]})");
+  Recorder record;
+  StatusMenu status(record, false);
+  std::size_t displays_when_chosen = 0;
+  record.update = [&](ObjcObject* menu) {
+    menu_remove_all_items(menu);
+    StrongId item = plain_item("Go", "picked:", status.controller.get(), 1);
+    menu_add_item(menu, item.get());
+    if (record.updates == 1) displays_when_chosen = world.with_state([](auto& s) { return s.displays.size(); });
+  };
+  NotificationCenter defaults = notification_center_default_center();
+  Workspace workspace = workspace_shared_workspace();
+  NotificationCenter workspace_center = workspace_notification_center(workspace.get());
+  OperationQueue main = operation_queue_main_queue();
+  std::vector<std::string> heard;
+  Observer screens = notification_center_add_observer(
+      defaults.get(), kApplicationDidChangeScreenParametersNotification, main.get(), [&] { heard.push_back("screens"); });
+  Observer sleep = notification_center_add_observer(workspace_center.get(), kWorkspaceWillSleepNotification,
+                                                    main.get(), [&] { heard.push_back("sleep"); });
+  world.start_script();
+  sim::run_loop_run_until(world.elapsed() + 5s, [&] { return record.updates == 2; });
+  EXPECT_EQ(record.picked, std::vector<long>{1});
+  EXPECT_EQ(displays_when_chosen, 2u);  // the next step waited for the choice
+  EXPECT_EQ(heard, (std::vector<std::string>{"screens", "sleep"}));
+  world.with_state([](const sim::World::State& s) {
+    EXPECT_EQ(s.displays.size(), 1u);
+    EXPECT_EQ(s.dock_display, 1u);
+    EXPECT_EQ(s.dock.pid, 502);
+    EXPECT_TRUE(s.dock.running);
+    EXPECT_EQ(s.cpu, 50.0);
+    EXPECT_FALSE(s.separate_spaces);
+    EXPECT_FALSE(s.accessibility);
+    EXPECT_EQ(sim::World::dock_edge(s.dock.orientation), sim::World::DockEdge::Right);
+  });
+  EXPECT_EQ(world.logged("menu").size(), 2u);
+  notification_center_remove_observer(defaults.get(), screens.get());
+  notification_center_remove_observer(workspace_center.get(), sleep.get());
+}
+
 TEST(SimApplication, TheEventLoopRunsUntilStopped) {
   auto& world = install_default_world();
   Application application = shared_application();

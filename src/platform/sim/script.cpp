@@ -1,4 +1,7 @@
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "platform/sim/desktop.h"
 
@@ -42,25 +45,74 @@ struct StepRunner {
     world.log("wait_timeout", std::move(fields));
   }
 
-  // The menu, the display arrangement, the settings, sleep and wake, the Dock process and
-  // the CPU load have no effect in the world yet: their steps pass without changing it.
-  void operator()(const OpenMenuStep&) const {}
-  void operator()(const ChooseStep&) const {}
-  void operator()(const DisplaysStep&) const {}
-  void operator()(const SeparateSpacesStep&) const {}
-  void operator()(const AccessibilityStep&) const {}
-  void operator()(const OrientationStep&) const {}
-  void operator()(const SleepStep&) const {}
-  void operator()(const DockStep&) const {}
-  void operator()(const CpuStep&) const {}
+  void operator()(const OpenMenuStep&) const {
+    on_main_thread([] { World::current().open_menu(); });
+  }
+  void operator()(const ChooseStep& step) const {
+    on_main_thread([title = step.title] { World::current().choose(title); });
+  }
+
+  void operator()(const DisplaysStep& step) const { world.change_displays(step.displays); }
+  void operator()(const SeparateSpacesStep& step) const { world.set_separate_spaces(step.on); }
+  void operator()(const AccessibilityStep& step) const { world.set_accessibility(step.trusted); }
+  void operator()(const OrientationStep& step) const { world.set_orientation(step.value); }
+
+  void operator()(const SleepStep& step) const {
+    if (step.sleep) {
+      world.sleep();
+    } else {
+      world.wake();
+    }
+  }
+
+  void operator()(const DockStep& step) const {
+    switch (step.action) {
+      case DockStep::Action::Restart:
+        world.dock_restart();
+        break;
+      case DockStep::Action::Quit:
+        world.dock_quit();
+        break;
+      case DockStep::Action::Launch:
+        world.dock_launch();
+        break;
+    }
+  }
+
+  void operator()(const CpuStep& step) const { world.set_cpu_load(step.load); }
+
+  // The user's clicks arrive on the program's main thread, from its main run loop: the
+  // step runs there, and the script goes on once it has returned (or the world stops).
+  // The work runs in the world current by then.
+  void on_main_thread(std::function<void()> work) const {
+    struct Completion {
+      std::mutex mutex;
+      std::condition_variable done_changed;
+      bool done = false;
+    };
+    auto completion = std::make_shared<Completion>();
+    RunLoop main = run_loop_get_main();
+    run_loop_perform(main.get(), RunLoopMode::Common, [completion, work = std::move(work)] {
+      work();
+      std::lock_guard lock(completion->mutex);
+      completion->done = true;
+      completion->done_changed.notify_all();
+    });
+    std::unique_lock lock(completion->mutex);
+    while (!completion->done && !machinery.stopping()) {
+      // Looks at the world's end now and then; the main thread's answer wakes it at once.
+      completion->done_changed.wait_for(lock, std::chrono::milliseconds(100));
+    }
+  }
 };
 
 }  // namespace
 
 void World::Machinery::run_script(std::chrono::nanoseconds started) {
   // Each delay counts from the time the step before was due (the first from the script's
-  // start), or from the end of its wait when it was a `wait_for`: a schedule that does not
-  // drift with the time the steps themselves take.
+  // start), or from the end of its wait when it waited (a `wait_for`, or a menu step
+  // waiting for the main thread): a schedule that does not drift with the time the steps
+  // themselves take.
   auto previous = started;
   for (std::size_t i = 0; i < script_.size(); ++i) {
     const Step& step = script_[i];
@@ -68,7 +120,10 @@ void World::Machinery::run_script(std::chrono::nanoseconds started) {
     if (step.delay_ms > 0) wait_until(due, {});
     if (stopping()) return;
     std::visit(StepRunner{world_, *this, i}, step.action);
-    previous = std::holds_alternative<WaitForStep>(step.action) ? world_.elapsed() : due;
+    const bool waited = std::holds_alternative<WaitForStep>(step.action) ||
+                        std::holds_alternative<OpenMenuStep>(step.action) ||
+                        std::holds_alternative<ChooseStep>(step.action);
+    previous = waited ? world_.elapsed() : due;
   }
 }
 

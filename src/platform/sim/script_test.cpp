@@ -27,7 +27,7 @@ TEST(Script, WaitsForWhatItNamesAndLogsWhatNeverCame) {
       {"wait_for": {"taps": 0}},
       {"wait_for": {"taps": 1}, "timeout_ms": 10},
       {"wait_for": {"pointer": [1, 1]}, "timeout_ms": 0},
-      {"open_menu": true},
+      {"separate_spaces": true},
       {"pointer": [5, 5], "delta": [1, 0]}]})");
   world.start_script();
   ASSERT_TRUE(eventually([&] { return !world.logged("pointer").empty(); }));
