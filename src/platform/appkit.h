@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core_foundation.h"
 #include "platform/handle.h"
 #include "platform/run_loop.h"
 #include "platform/types.h"
@@ -54,10 +56,6 @@ ProcessId running_application_process_identifier(const RunningApplicationObject*
 /// isTerminated of a running application.
 bool running_application_is_terminated(const RunningApplicationObject* application);
 
-}  // namespace gorvath_kelvo::platform
-
-namespace gorvath_kelvo::platform {
-
 /// An image (NSImage).
 struct ImageObject;
 void image_release(ImageObject* image);
@@ -101,5 +99,23 @@ void timer_set_tolerance(TimerObject* timer, double seconds);
 void main_run_loop_add_timer(TimerObject* timer, RunLoopMode mode);
 /// invalidate: the timer never fires again and the run loop lets go of it.
 void timer_invalidate(TimerObject* timer);
+
+/// A screen of the application framework (NSScreen).
+struct ScreenObject;
+void screen_release(ScreenObject* screen);
+using ScreenRef = Owned<ScreenObject, screen_release>;
+
+/// NSScreen screens, copied into a list (NSArray count and getObjects:), each retained.
+std::vector<ScreenRef> screen_screens();
+/// [[screen deviceDescription] objectForKey:key]: the value (retained), or an empty
+/// reference. Values are Foundation objects bridged to CoreFoundation ones.
+CFRef screen_device_description_value(const ScreenObject* screen, std::string_view key);
+/// localizedName of a screen, as UTF-8.
+std::string screen_localized_name(const ScreenObject* screen);
+
+/// [value isKindOfClass:[NSNumber class]].
+bool ns_object_is_number(const CFObject* value);
+/// NSNumber unsignedIntValue.
+std::uint32_t ns_number_unsigned_int_value(const CFObject* number);
 
 }  // namespace gorvath_kelvo::platform

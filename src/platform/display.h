@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "platform/core_foundation.h"
 #include "platform/handle.h"
 #include "platform/types.h"
 
@@ -33,5 +35,11 @@ std::uint64_t display_mode_get_pixel_width(const DisplayModeObject* mode);
 std::uint32_t display_is_builtin(DisplayId display);
 /// CGDisplayIsInMirrorSet: nonzero when the display belongs to a mirror set.
 std::uint32_t display_is_in_mirror_set(DisplayId display);
+
+/// CGDisplayCreateUUIDFromDisplayID: the display's UUID object (owned by the caller), or an
+/// empty reference when it has none.
+CFRef display_create_uuid_from_display_id(DisplayId display);
+/// CFUUIDGetUUIDBytes: the 16 bytes, byte 0 first.
+std::array<std::uint8_t, 16> cf_uuid_get_uuid_bytes(const CFObject* uuid);
 
 }  // namespace gorvath_kelvo::platform

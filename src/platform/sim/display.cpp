@@ -79,3 +79,21 @@ std::uint32_t display_is_in_mirror_set(DisplayId display) {
 }
 
 }  // namespace gorvath_kelvo::platform
+
+#include "platform/sim/cf.h"
+
+namespace gorvath_kelvo::platform {
+
+CFRef display_create_uuid_from_display_id(DisplayId display) {
+  return world().with_state([&](const sim::World::State& state) {
+    const auto* d = find(state, display);
+    if (d == nullptr || !d->uuid) return CFRef();
+    return sim::make_uuid(*d->uuid);
+  });
+}
+
+std::array<std::uint8_t, 16> cf_uuid_get_uuid_bytes(const CFObject* uuid) {
+  return std::get<sim::Uuid>(uuid->value);
+}
+
+}  // namespace gorvath_kelvo::platform

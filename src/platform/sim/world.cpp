@@ -1,6 +1,6 @@
 #include "platform/sim/world.h"
 
-#include "platform/sim/desktop.h"
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/sim/desktop.h"
+#include "platform/sim/runtime.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -112,7 +115,7 @@ bool World::virtual_clock() const { return virtual_clock_.load(std::memory_order
 void World::advance(std::chrono::nanoseconds by) {
   if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
   // What fell due meanwhile happens now, and the world's waits look at the new time.
-  settle();
+  catch_up();
   machinery_->notify();
 }
 
@@ -154,6 +157,34 @@ std::optional<Rect> World::tile_list_frame(const State& state) {
       break;
   }
   return Rect{b.x + (b.width - length) / 2, b.y + b.height - thickness, length, thickness};
+}
+
+bool World::process_running(ProcessId process) const {
+  if (process == static_cast<ProcessId>(::getpid())) return true;
+  return with_state([&](const State& state) { return state.dock.running && state.dock.pid == process; });
+}
+
+void World::dock_quit() {
+  auto exited = with_state([](State& state) -> std::optional<ProcessId> {
+    if (!state.dock.running) return std::nullopt;
+    state.dock.running = false;
+    return state.dock.pid;
+  });
+  if (exited) process_exited(*exited);
+}
+
+void World::dock_launch() {
+  with_state([](State& state) {
+    if (state.dock.running) return;
+    // Every new Dock process gets the next process id.
+    ++state.dock.pid;
+    state.dock.running = true;
+  });
+}
+
+void World::dock_restart() {
+  dock_quit();
+  dock_launch();
 }
 
 void start_from_environment() {

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/appkit.h"
+#include "platform/host.h"
 #include "platform/types.h"
 #include "text/result.h"
 
@@ -199,6 +201,16 @@ class World {
     return f(state_);
   }
 
+  /// Whether a process of the simulated system runs: the Dock's while it runs, and this
+  /// process.
+  bool process_running(ProcessId process) const;
+
+  /// The Dock process exits (its process-exit watches fire) / a new Dock process starts
+  /// with the next process id / both, as a Dock restart does.
+  void dock_quit();
+  void dock_launch();
+  void dock_restart();
+
   /// The world's mutable state. Reach it only through `with_state`.
   struct State {
     std::vector<DisplayConfig> displays;
@@ -224,6 +236,16 @@ class World {
     /// an event, so that a test can move the pointer between two reads as a hand would
     /// (the read sees what it leaves in `pointer`). Empty: nothing runs.
     std::function<void(State&)> before_pointer_read;
+    /// The simulated CPU tick counters (user, system, idle, nice) as they stood at
+    /// `cpu_since` on the world's clock; they advance from there at the load `cpu`.
+    /// 64-bit here, handed out truncated to 32 bits, so they wrap as the host's do.
+    std::array<std::uint64_t, 4> cpu_ticks{};
+    std::chrono::nanoseconds cpu_since{0};
+    /// Send rights to the host port that the process holds (mach_host_self adds one,
+    /// mach_port_deallocate gives one back).
+    int host_port_rights = 0;
+    /// Images made from PNG data so far, decoded or not: the next one gets this number.
+    int images_made = 0;
   };
 
   /// Starts the script on the world's script thread (once; later calls do nothing). The
@@ -233,11 +255,30 @@ class World {
   /// Carries out what is due by now on the world's clock: the Dock arriving where it was
   /// called. Gives whether anything happened. The world's clock thread calls it at each due
   /// time, and `advance` after moving the virtual clock.
-  bool settle();
+  bool catch_up();
 
   /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
   struct Machinery;
   Machinery& machinery() { return *machinery_; }
+
+  /// The simulated CPU: ticks per second, all processors together (8 processors at 100
+  /// ticks per second each). A load of L percent makes L percent of them busy: three
+  /// quarters user, one quarter system, no nice.
+  static constexpr std::uint64_t kCpuTicksPerSecond = 800;
+
+  /// The simulated load becomes `percent` (0 to 100) from now on; the counters keep their
+  /// values. With the host's counters, the simulated ones take over from the host's
+  /// current values. The script's `cpu` step.
+  void set_cpu_load(double percent);
+
+  /// The simulated counters stand at `ticks` now and advance from there at the current
+  /// load (0 when the counters were the host's). Tests use it to start near the 32-bit
+  /// wrap or to set exact readings.
+  void set_cpu_ticks(const CpuTicks& ticks);
+
+  /// A new button, such as the status item's, showing neither image nor title; the handle
+  /// holds one reference. Its changes are logged as `button` events.
+  static Button make_button();
 
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
@@ -261,6 +302,33 @@ class World {
   // Made last and stopped first: its threads use everything above.
   std::unique_ptr<Machinery> machinery_;
 };
+
+/// What the system knows about an image made from PNG data.
+struct ImageFacts {
+  /// The image's number in the order the process made images from PNG data (0-based).
+  int index = 0;
+  int pixel_width = 0;
+  int pixel_height = 0;
+  /// The size in points (setSize:; at first the pixel size).
+  double width = 0;
+  double height = 0;
+  bool is_template = false;
+};
+ImageFacts image_facts(const ImageObject* image);
+
+/// The number of images alive now, in this process (for leak checks in tests).
+long live_images();
+
+/// What a button shows now.
+struct ButtonFacts {
+  /// The shown image's number (see `ImageFacts::index`), or none.
+  std::optional<int> png;
+  /// The title, or none when it was never set.
+  std::optional<std::string> title;
+  /// Strong references held to the button.
+  long references = 0;
+};
+ButtonFacts button_facts(const ButtonObject* button);
 
 /// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the
 /// default desktop) and opens GORVATH_KELVO_SIM_LOG. A scenario that cannot be read or does

@@ -1,0 +1,40 @@
+#include "platform/appkit.h"
+#include "platform/sim/cf.h"
+
+namespace gorvath_kelvo::platform {
+
+struct ScreenObject {
+  DisplayId number = 0;
+  std::string name;
+};
+
+void screen_release(ScreenObject* screen) { delete screen; }
+
+std::vector<ScreenRef> screen_screens() {
+  std::vector<ScreenRef> screens;
+  sim::World::current().with_state([&](const sim::World::State& state) {
+    for (const auto& d : state.displays) {
+      if (d.screen) screens.emplace_back(new ScreenObject{d.id, d.name});
+    }
+  });
+  return screens;
+}
+
+CFRef screen_device_description_value(const ScreenObject* screen, std::string_view key) {
+  if (key != "NSScreenNumber") return CFRef();
+  return sim::make_number(static_cast<double>(screen->number));
+}
+
+std::string screen_localized_name(const ScreenObject* screen) { return screen->name; }
+
+bool ns_object_is_number(const CFObject* value) {
+  return value->type == sim::kNumberType || value->type == sim::kBooleanType;
+}
+
+std::uint32_t ns_number_unsigned_int_value(const CFObject* number) {
+  if (const auto* d = std::get_if<double>(&number->value)) return static_cast<std::uint32_t>(*d);
+  if (const auto* b = std::get_if<bool>(&number->value)) return *b ? 1u : 0u;
+  return 0;
+}
+
+}  // namespace gorvath_kelvo::platform
