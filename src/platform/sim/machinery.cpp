@@ -98,7 +98,7 @@ void World::Machinery::run_clock() {
       if (stopping_) return;
       seen = generation_;
     }
-    if (world_.catch_up()) notify();
+    if (world_.settle()) notify();
     const auto due = world_.with_state([](const State& state) -> std::optional<std::chrono::nanoseconds> {
       if (!state.dock_call) return std::nullopt;
       return state.dock_call->due;
@@ -110,7 +110,7 @@ void World::Machinery::run_clock() {
       const auto left = *due - world_.elapsed();
       if (left.count() > 0) changed_.wait_for(lock, left);
     } else {
-      // A virtual clock moves only by `advance`, which catches the world up itself.
+      // A virtual clock moves only by `advance`, which settles the world itself.
       changed_.wait(lock);
     }
   }
@@ -118,7 +118,7 @@ void World::Machinery::run_clock() {
 
 void World::start_script() { machinery_->start_script(); }
 
-bool World::catch_up() {
+bool World::settle() {
   const auto now = elapsed();
   return with_state([&](State& state) {
     if (!state.dock_call || state.dock_call->due > now) return false;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/sim/desktop.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/sim/desktop.h"
 #include "platform/sim/runtime.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -115,7 +116,7 @@ bool World::virtual_clock() const { return virtual_clock_.load(std::memory_order
 void World::advance(std::chrono::nanoseconds by) {
   if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
   // What fell due meanwhile happens now, and the world's waits look at the new time.
-  catch_up();
+  settle();
   machinery_->notify();
 }
 

@@ -222,6 +222,16 @@ class World {
     /// The display the Dock shows on now; none when there is no display at all.
     std::optional<DisplayId> dock_display;
     Faults faults;
+    /// The simulated CPU tick counters (user, system, idle, nice) as they stood at
+    /// `cpu_since` on the world's clock; they advance from there at the load `cpu`.
+    /// 64-bit here, handed out truncated to 32 bits, so they wrap as the host's do.
+    std::array<std::uint64_t, 4> cpu_ticks{};
+    std::chrono::nanoseconds cpu_since{0};
+    /// Send rights to the host port that the process holds (mach_host_self adds one,
+    /// mach_port_deallocate gives one back).
+    int host_port_rights = 0;
+    /// Images made from PNG data so far, decoded or not: the next one gets this number.
+    int images_made = 0;
     /// The run of consecutive pushes that may call the Dock: the display pushed on, and
     /// how many pushes in a row landed there.
     std::optional<DisplayId> push_display;
@@ -236,30 +246,7 @@ class World {
     /// an event, so that a test can move the pointer between two reads as a hand would
     /// (the read sees what it leaves in `pointer`). Empty: nothing runs.
     std::function<void(State&)> before_pointer_read;
-    /// The simulated CPU tick counters (user, system, idle, nice) as they stood at
-    /// `cpu_since` on the world's clock; they advance from there at the load `cpu`.
-    /// 64-bit here, handed out truncated to 32 bits, so they wrap as the host's do.
-    std::array<std::uint64_t, 4> cpu_ticks{};
-    std::chrono::nanoseconds cpu_since{0};
-    /// Send rights to the host port that the process holds (mach_host_self adds one,
-    /// mach_port_deallocate gives one back).
-    int host_port_rights = 0;
-    /// Images made from PNG data so far, decoded or not: the next one gets this number.
-    int images_made = 0;
   };
-
-  /// Starts the script on the world's script thread (once; later calls do nothing). The
-  /// process entry does this through `start_from_environment`; tests call it themselves.
-  void start_script();
-
-  /// Carries out what is due by now on the world's clock: the Dock arriving where it was
-  /// called. Gives whether anything happened. The world's clock thread calls it at each due
-  /// time, and `advance` after moving the virtual clock.
-  bool catch_up();
-
-  /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
-  struct Machinery;
-  Machinery& machinery() { return *machinery_; }
 
   /// The simulated CPU: ticks per second, all processors together (8 processors at 100
   /// ticks per second each). A load of L percent makes L percent of them busy: three
@@ -279,6 +266,20 @@ class World {
   /// A new button, such as the status item's, showing neither image nor title; the handle
   /// holds one reference. Its changes are logged as `button` events.
   static Button make_button();
+
+
+  /// Starts the script on the world's script thread (once; later calls do nothing). The
+  /// process entry does this through `start_from_environment`; tests call it themselves.
+  void start_script();
+
+  /// Carries out what is due by now on the world's clock: the Dock arriving where it was
+  /// called. Gives whether anything happened. The world's clock thread calls it at each due
+  /// time, and `advance` after moving the virtual clock.
+  bool settle();
+
+  /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
+  struct Machinery;
+  Machinery& machinery() { return *machinery_; }
 
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
