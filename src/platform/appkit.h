@@ -56,28 +56,6 @@ ProcessId running_application_process_identifier(const RunningApplicationObject*
 /// isTerminated of a running application.
 bool running_application_is_terminated(const RunningApplicationObject* application);
 
-/// A screen of the application framework (NSScreen).
-struct ScreenObject;
-void screen_release(ScreenObject* screen);
-using ScreenRef = Owned<ScreenObject, screen_release>;
-
-/// NSScreen screens, copied into a list (NSArray count and getObjects:), each retained.
-std::vector<ScreenRef> screen_screens();
-/// [[screen deviceDescription] objectForKey:key]: the value (retained), or an empty
-/// reference. Values are Foundation objects bridged to CoreFoundation ones.
-CFRef screen_device_description_value(const ScreenObject* screen, std::string_view key);
-/// localizedName of a screen, as UTF-8.
-std::string screen_localized_name(const ScreenObject* screen);
-
-/// [value isKindOfClass:[NSNumber class]].
-bool ns_object_is_number(const CFObject* value);
-/// NSNumber unsignedIntValue.
-std::uint32_t ns_number_unsigned_int_value(const CFObject* number);
-
-}  // namespace gorvath_kelvo::platform
-
-namespace gorvath_kelvo::platform {
-
 /// An image (NSImage).
 struct ImageObject;
 void image_release(ImageObject* image);

@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ void process_started(int argc, char** argv);
 
 /// The process's arguments, the program name first (_NSGetArgc/_NSGetArgv).
 std::vector<std::string> process_arguments();
+
+/// _NSGetExecutablePath: the path by which the executable was started (symbolic links not
+/// resolved), or none when it cannot be had.
+std::optional<std::string> executable_path();
 
 /// pthread_main_np() == 1: the calling thread is the process's main thread.
 bool is_main_thread();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +49,25 @@ std::vector<std::string> process_arguments() {
   auto& start = process_start();
   std::lock_guard lock(start.mutex);
   return start.arguments;
+}
+
+std::optional<std::string> executable_path() {
+  // What the process was started with, as macOS records it: argv[0] when it names a path,
+  // otherwise the file the shell found for it on PATH.
+  auto arguments = process_arguments();
+  if (arguments.empty() || arguments.front().empty()) return std::nullopt;
+  const std::string& name = arguments.front();
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "";
+  while (true) {
+    auto colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
 }
 
 bool is_main_thread() {

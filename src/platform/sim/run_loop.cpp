@@ -354,5 +354,28 @@ void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<b
 
 long timer_firings() { return firings.load(std::memory_order_relaxed); }
 
+namespace {
+
+// Called with the main run loop's mutex held, which guards every timer's fields.
+TimerFacts facts(const TimerObject* timer) {
+  return {std::chrono::duration<double>(timer->interval).count(), timer->tolerance, timer->repeats, timer->valid,
+          timer->run_loop != nullptr, timer->fire_at};
+}
+
+}  // namespace
+
+TimerFacts timer_facts(const TimerObject* timer) {
+  std::lock_guard lock(main_run_loop()->mutex);
+  return facts(timer);
+}
+
+std::vector<TimerFacts> main_run_loop_timers() {
+  RunLoopObject* loop = main_run_loop();
+  std::lock_guard lock(loop->mutex);
+  std::vector<TimerFacts> out;
+  for (const auto* timer : loop->timers) out.push_back(facts(timer));
+  return out;
+}
+
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

@@ -14,6 +14,8 @@
 
 namespace gorvath_kelvo::platform {
 
+struct TimerObject;
+
 /// A run-loop source of the simulated system. Reference-counted like every CF object.
 struct RunLoopSourceObject {
   std::atomic<long> references{1};
@@ -45,6 +47,22 @@ void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<b
 
 /// The number of timer firings so far in this process.
 long timer_firings();
+
+/// What the system knows about a timer (tests).
+struct TimerFacts {
+  double interval = 0;   ///< seconds
+  double tolerance = 0;  ///< seconds
+  bool repeats = false;
+  bool valid = false;
+  /// Whether a run loop holds it now.
+  bool scheduled = false;
+  /// When it fires next, on the world's clock.
+  std::chrono::nanoseconds fire_at{0};
+};
+TimerFacts timer_facts(const TimerObject* timer);
+
+/// The timers the main run loop holds now, in the order they were added.
+std::vector<TimerFacts> main_run_loop_timers();
 
 /// Fires the process-exit sources watching the process (on the main queue).
 void process_exited(ProcessId process);

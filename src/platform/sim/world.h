@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/appkit.h"
+#include "platform/host.h"
 #include "platform/types.h"
 #include "text/result.h"
 
@@ -221,7 +223,36 @@ class World {
     /// The display the Dock shows on now; none when there is no display at all.
     std::optional<DisplayId> dock_display;
     Faults faults;
+    /// The simulated CPU tick counters (user, system, idle, nice) as they stood at
+    /// `cpu_since` on the world's clock; they advance from there at the load `cpu`.
+    /// 64-bit here, handed out truncated to 32 bits, so they wrap as the host's do.
+    std::array<std::uint64_t, 4> cpu_ticks{};
+    std::chrono::nanoseconds cpu_since{0};
+    /// Send rights to the host port that the process holds (mach_host_self adds one,
+    /// mach_port_deallocate gives one back).
+    int host_port_rights = 0;
+    /// Images made from PNG data so far, decoded or not: the next one gets this number.
+    int images_made = 0;
   };
+
+  /// The simulated CPU: ticks per second, all processors together (8 processors at 100
+  /// ticks per second each). A load of L percent makes L percent of them busy: three
+  /// quarters user, one quarter system, no nice.
+  static constexpr std::uint64_t kCpuTicksPerSecond = 800;
+
+  /// The simulated load becomes `percent` (0 to 100) from now on; the counters keep their
+  /// values. With the host's counters, the simulated ones take over from the host's
+  /// current values. The script's `cpu` step.
+  void set_cpu_load(double percent);
+
+  /// The simulated counters stand at `ticks` now and advance from there at the current
+  /// load (0 when the counters were the host's). Tests use it to start near the 32-bit
+  /// wrap or to set exact readings.
+  void set_cpu_ticks(const CpuTicks& ticks);
+
+  /// A new button, such as the status item's, showing neither image nor title; the handle
+  /// holds one reference. Its changes are logged as `button` events.
+  static Button make_button();
 
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
@@ -242,6 +273,33 @@ class World {
   std::atomic<bool> virtual_clock_{false};
   std::atomic<std::int64_t> virtual_now_{0};
 };
+
+/// What the system knows about an image made from PNG data.
+struct ImageFacts {
+  /// The image's number in the order the process made images from PNG data (0-based).
+  int index = 0;
+  int pixel_width = 0;
+  int pixel_height = 0;
+  /// The size in points (setSize:; at first the pixel size).
+  double width = 0;
+  double height = 0;
+  bool is_template = false;
+};
+ImageFacts image_facts(const ImageObject* image);
+
+/// The number of images alive now, in this process (for leak checks in tests).
+long live_images();
+
+/// What a button shows now.
+struct ButtonFacts {
+  /// The shown image's number (see `ImageFacts::index`), or none.
+  std::optional<int> png;
+  /// The title, or none when it was never set.
+  std::optional<std::string> title;
+  /// Strong references held to the button.
+  long references = 0;
+};
+ButtonFacts button_facts(const ButtonObject* button);
 
 /// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the
 /// default desktop) and opens GORVATH_KELVO_SIM_LOG. A scenario that cannot be read or does

@@ -1,0 +1,68 @@
+#include <mutex>
+
+#include "platform/sim/images.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+struct ButtonObject {
+  std::atomic<long> references{1};
+  mutable std::mutex mutex;
+  ImageObject* image = nullptr;
+  std::optional<std::string> title;
+};
+
+namespace {
+
+// Called with the button's mutex held, so that the log shows the changes in their order.
+void log_change(const ButtonObject& button) {
+  nlohmann::ordered_json fields;
+  fields["png"] = button.image != nullptr ? nlohmann::ordered_json(button.image->index) : nullptr;
+  fields["title"] = button.title ? nlohmann::ordered_json(*button.title) : nullptr;
+  sim::World::current().log("button", std::move(fields));
+}
+
+}  // namespace
+
+void button_release(ButtonObject* button) {
+  if (button->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (button->image != nullptr) image_release(button->image);
+    delete button;
+  }
+}
+
+Button button_retain(ButtonObject* button) {
+  button->references.fetch_add(1, std::memory_order_relaxed);
+  return Button(button);
+}
+
+void button_set_image(ButtonObject* button, ImageObject* image) {
+  ImageObject* previous = nullptr;
+  {
+    std::lock_guard lock(button->mutex);
+    if (button->image == image) return;
+    previous = std::exchange(button->image, image != nullptr ? sim::retain(image) : nullptr);
+    log_change(*button);
+  }
+  if (previous != nullptr) image_release(previous);
+}
+
+void button_set_title(ButtonObject* button, std::string_view title) {
+  std::lock_guard lock(button->mutex);
+  if (button->title == title) return;
+  button->title = std::string(title);
+  log_change(*button);
+}
+
+namespace sim {
+
+Button World::make_button() { return Button(new ButtonObject); }
+
+ButtonFacts button_facts(const ButtonObject* button) {
+  std::lock_guard lock(button->mutex);
+  return {button->image != nullptr ? std::optional<int>(button->image->index) : std::nullopt, button->title,
+          button->references.load(std::memory_order_relaxed)};
+}
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform

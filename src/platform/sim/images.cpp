@@ -1,0 +1,90 @@
+#include "platform/sim/images.h"
+
+#include <png.h>
+
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform {
+
+namespace {
+
+std::atomic<long> live{0};
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+// Decodes PNG data in memory into RGBA pixels; none when it is not a readable PNG.
+std::optional<Decoded> decode(std::span<const unsigned char> bytes) {
+  if (bytes.empty()) return std::nullopt;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  Decoded image;
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  return image;
+}
+
+}  // namespace
+
+void image_release(ImageObject* image) {
+  if (image->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete image;
+    live.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
+Image image_init_with_data(std::span<const unsigned char> bytes) {
+  auto [index, fails] = sim::World::current().with_state([](sim::World::State& state) {
+    const int index = state.images_made++;
+    return std::pair{index, state.faults.image == index};
+  });
+  if (fails) return Image();
+  auto decoded = decode(bytes);
+  if (!decoded) return Image();
+  auto* image = new ImageObject;
+  image->index = index;
+  image->pixel_width = decoded->width;
+  image->pixel_height = decoded->height;
+  // Without resolution information an image is as many points wide as it has pixels.
+  image->width = decoded->width;
+  image->height = decoded->height;
+  image->rgba = std::move(decoded->rgba);
+  live.fetch_add(1, std::memory_order_relaxed);
+  return Image(image);
+}
+
+void image_set_size(ImageObject* image, double width, double height) {
+  image->width = width;
+  image->height = height;
+}
+
+void image_set_template(ImageObject* image, bool is_template) { image->is_template = is_template; }
+
+namespace sim {
+
+ImageObject* retain(ImageObject* image) {
+  image->references.fetch_add(1, std::memory_order_relaxed);
+  return image;
+}
+
+ImageFacts image_facts(const ImageObject* image) {
+  return {image->index, image->pixel_width, image->pixel_height, image->width, image->height, image->is_template};
+}
+
+long live_images() { return live.load(std::memory_order_relaxed); }
+
+}  // namespace sim
+}  // namespace gorvath_kelvo::platform
