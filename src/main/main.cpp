@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "main/commands.h"
 #include "main/report.h"
 #include "platform/posix.h"
 #include "text/output.h"
@@ -11,14 +12,11 @@ namespace gorvath_kelvo {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: gorvath-kelvo [move|lock DISPLAY_ID]";
-
 Status command_line_face() {
   auto facts = command_line::report();
   if (!facts) return fail(facts.error());
-  auto arguments = platform::process_arguments();
-  if (arguments.size() > 1) return fail(std::string(kUsage));
-  return {};
+  const auto arguments = platform::process_arguments();
+  return command_line::run_arguments(*facts, std::span(arguments).subspan(arguments.empty() ? 0 : 1));
 }
 
 }  // namespace

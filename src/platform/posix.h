@@ -78,7 +78,8 @@ int add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag);
 
 /// Adds a handler for the signal that writes one byte to the descriptor without blocking
 /// (the descriptor is switched to non-blocking mode first and is owned by the handler from
-/// then on). Chained like `add_signal_flag`. 0 or the errno.
+/// then on; after a failure it is still the caller's). Chained like `add_signal_flag`. 0 or
+/// the errno.
 int add_signal_byte_writer(int signal_number, int descriptor);
 
 /// A joinable thread (pthread_t).

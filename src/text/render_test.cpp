@@ -23,6 +23,15 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTrueMin = std::numeric_limits<double>::denorm_min();
 
+// head, then `zeros` zeros, then tail. (Built by appending: GCC 12 misreads
+// "literal" + std::string(n, '0') as an overlapping copy under -O2.)
+std::string zeros_between(std::string_view head, std::size_t zeros, std::string_view tail = {}) {
+  std::string text(head);
+  text.append(zeros, '0');
+  text.append(tail);
+  return text;
+}
+
 struct NumberCase {
   double value;
   std::string text;
@@ -51,12 +60,12 @@ TEST(ReportNumber, Examples) {
       {1e16, "10000000000000000"},
       {1e21, "1000000000000000000000"},
       {123456789012345680.0, "123456789012345680"},
-      {1e300, "1" + std::string(300, '0')},
-      {kMax, "17976931348623157" + std::string(292, '0')},
-      {-kMax, "-17976931348623157" + std::string(292, '0')},
-      {kTrueMin, "0." + std::string(323, '0') + "5"},
-      {-kTrueMin, "-0." + std::string(323, '0') + "5"},
-      {2.2250738585072014e-308, "0." + std::string(307, '0') + "22250738585072014"},
+      {1e300, zeros_between("1", 300)},
+      {kMax, zeros_between("17976931348623157", 292)},
+      {-kMax, zeros_between("-17976931348623157", 292)},
+      {kTrueMin, zeros_between("0.", 323, "5")},
+      {-kTrueMin, zeros_between("-0.", 323, "5")},
+      {2.2250738585072014e-308, zeros_between("0.", 307, "22250738585072014")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

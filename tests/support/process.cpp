@@ -77,6 +77,7 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   if (spawned != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(spawned));
 
   Finished finished;
+  finished.pid = child;
   std::vector<pollfd> fds;
   if (!options.close_stdout) fds.push_back({out_pipe[0], POLLIN, 0});
   fds.push_back({err_pipe[0], POLLIN, 0});

@@ -13,6 +13,8 @@ struct Finished {
   std::string err;
   /// The exit status, or 128 + the signal number when a signal ended it.
   int status = -1;
+  /// The child's process id.
+  int pid = -1;
 };
 
 /// Options for `run_program`.

@@ -52,7 +52,7 @@ Ticks64 simulated_ticks(const sim::World::State& state, std::chrono::nanoseconds
 }
 
 // Settles the counters at `now`, so that what follows starts from here.
-void settle(sim::World::State& state, std::chrono::nanoseconds now) {
+void advance_cpu_ticks(sim::World::State& state, std::chrono::nanoseconds now) {
   if (state.cpu) {
     state.cpu_ticks = simulated_ticks(state, now);
   } else if (auto host = read_proc_stat()) {
@@ -97,7 +97,7 @@ namespace sim {
 void World::set_cpu_load(double percent) {
   const auto now = elapsed();
   with_state([&](State& state) {
-    settle(state, now);
+    advance_cpu_ticks(state, now);
     state.cpu = percent;
   });
 }

@@ -26,6 +26,22 @@ struct TimerObject {
   RunLoopObject* run_loop = nullptr;
 };
 
+namespace {
+
+// Every run loop alive, so that a source can find the loops serving it (an invalidated CF
+// source leaves all of them). Loops register when made and leave first when destroyed.
+struct LiveRunLoops {
+  std::mutex mutex;
+  std::vector<RunLoopObject*> loops;
+};
+
+LiveRunLoops& live_run_loops() {
+  static LiveRunLoops* live = new LiveRunLoops;
+  return *live;
+}
+
+}  // namespace
+
 struct RunLoopObject {
   struct Entry {
     RunLoopSourceObject* source;
@@ -48,8 +64,16 @@ struct RunLoopObject {
       wake_read = pipe_ends[0];
       wake_write = pipe_ends[1];
     }
+    auto& live = live_run_loops();
+    std::lock_guard lock(live.mutex);
+    live.loops.push_back(this);
   }
   ~RunLoopObject() {
+    {
+      auto& live = live_run_loops();
+      std::lock_guard lock(live.mutex);
+      std::erase(live.loops, this);
+    }
     for (auto& entry : sources) run_loop_source_release(entry.source);
     for (auto* timer : timers) timer_release(timer);
     ::close(wake_read);
@@ -350,6 +374,27 @@ bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source) {
 
 void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done) {
   run(deadline, done);
+}
+
+std::vector<RunLoop> run_loops_serving(RunLoopSourceObject* source) {
+  std::vector<RunLoopObject*> candidates;
+  {
+    auto& live = live_run_loops();
+    std::lock_guard lock(live.mutex);
+    for (auto* loop : live.loops) {
+      // A loop whose last reference is going away is skipped: it can serve nothing more.
+      long count = loop->references.load(std::memory_order_relaxed);
+      while (count > 0 && !loop->references.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
+      }
+      if (count > 0) candidates.push_back(loop);
+    }
+  }
+  std::vector<RunLoop> serving;
+  for (auto* loop : candidates) {
+    RunLoop held(loop);
+    if (run_loop_has_source(loop, source)) serving.push_back(std::move(held));
+  }
+  return serving;
 }
 
 long timer_firings() { return firings.load(std::memory_order_relaxed); }

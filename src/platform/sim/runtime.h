@@ -38,6 +38,10 @@ void run_loop_perform(RunLoopObject* run_loop, RunLoopMode mode, std::function<v
 /// Whether the source has been added to the run loop (in any mode).
 bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source);
 
+/// The run loops the source is added to now, each retained for the caller (an invalidated
+/// source leaves them all, as in CoreFoundation).
+std::vector<RunLoop> run_loops_serving(RunLoopSourceObject* source);
+
 /// Runs the calling thread's run loop in the default mode until `done` returns true (asked
 /// after every piece of work), the loop is stopped, or the world's clock reaches
 /// `deadline` (measured from the world's start). Tests use it to drive the main run loop;

@@ -355,11 +355,14 @@ Step step(const json& value, std::string_view where) {
   } else if (kind == "wait_for") {
     extras({"timeout_ms"});
     require_object(v, w + ".wait_for");
-    only_keys(v, w + ".wait_for", {"dock", "taps"});
+    only_keys(v, w + ".wait_for", {"dock", "taps", "pointer"});
     WaitForStep wf;
     if (v.contains("dock")) wf.dock = static_cast<DisplayId>(integer(v["dock"], w + ".wait_for.dock", 0, 4294967295LL));
     if (v.contains("taps")) wf.taps = static_cast<int>(integer(v["taps"], w + ".wait_for.taps", 0, 1000000));
-    if (wf.dock.has_value() == wf.taps.has_value()) invalid(w + ".wait_for must name either \"dock\" or \"taps\"");
+    if (v.contains("pointer")) wf.pointer = point(v["pointer"], w + ".wait_for.pointer");
+    if (int{wf.dock.has_value()} + int{wf.taps.has_value()} + int{wf.pointer.has_value()} != 1) {
+      invalid(w + ".wait_for must name one of \"dock\", \"taps\" or \"pointer\"");
+    }
     if (value.contains("timeout_ms")) wf.timeout_ms = static_cast<int>(integer(value["timeout_ms"], w + ".timeout_ms", 0, 3600000));
     s.action = wf;
   } else {

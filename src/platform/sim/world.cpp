@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/sim/desktop.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -36,9 +38,13 @@ World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()) {
   } else if (!state_.displays.empty()) {
     state_.dock_display = state_.displays.front().id;
   }
+  machinery_ = std::make_unique<Machinery>(*this, std::move(scenario.script));
 }
 
 World::~World() {
+  // Its threads use the whole world: they end before anything else goes.
+  machinery_->stop();
+  machinery_.reset();
   if (log_file_ != nullptr) std::fclose(log_file_);
 }
 
@@ -109,6 +115,9 @@ bool World::virtual_clock() const { return virtual_clock_.load(std::memory_order
 
 void World::advance(std::chrono::nanoseconds by) {
   if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
+  // What fell due meanwhile happens now, and the world's waits look at the new time.
+  settle();
+  machinery_->notify();
 }
 
 void World::sleep_for(std::chrono::nanoseconds duration) {
@@ -200,6 +209,7 @@ void start_from_environment() {
   }
   current_world.store(world.get(), std::memory_order_release);
   installed = std::move(world);
+  installed->start_script();
 }
 
 }  // namespace gorvath_kelvo::platform::sim

@@ -116,6 +116,8 @@ struct SignalStep { int signal_number = 0; };
 struct WaitForStep {
   std::optional<DisplayId> dock;
   std::optional<int> taps;
+  /// Extension: waits until the pointer is exactly at this position.
+  std::optional<Point> pointer;
   int timeout_ms = 5000;
 };
 using StepAction =
@@ -233,6 +235,20 @@ class World {
     int host_port_rights = 0;
     /// Images made from PNG data so far, decoded or not: the next one gets this number.
     int images_made = 0;
+    /// The run of consecutive pushes that may call the Dock: the display pushed on, and
+    /// how many pushes in a row landed there.
+    std::optional<DisplayId> push_display;
+    int push_count = 0;
+    /// A call of the Dock that has not arrived yet: where it goes and when (world time).
+    struct DockCall {
+      DisplayId display = 0;
+      std::chrono::nanoseconds due{0};
+    };
+    std::optional<DockCall> dock_call;
+    /// Test control: runs with the state locked before every read of the pointer through
+    /// an event, so that a test can move the pointer between two reads as a hand would
+    /// (the read sees what it leaves in `pointer`). Empty: nothing runs.
+    std::function<void(State&)> before_pointer_read;
   };
 
   /// The simulated CPU: ticks per second, all processors together (8 processors at 100
@@ -254,6 +270,20 @@ class World {
   /// holds one reference. Its changes are logged as `button` events.
   static Button make_button();
 
+
+  /// Starts the script on the world's script thread (once; later calls do nothing). The
+  /// process entry does this through `start_from_environment`; tests call it themselves.
+  void start_script();
+
+  /// Carries out what is due by now on the world's clock: the Dock arriving where it was
+  /// called. Gives whether anything happened. The world's clock thread calls it at each due
+  /// time, and `advance` after moving the virtual clock.
+  bool settle();
+
+  /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
+  struct Machinery;
+  Machinery& machinery() { return *machinery_; }
+
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
   enum class DockEdge { Left, Bottom, Right };
@@ -272,6 +302,9 @@ class World {
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> virtual_clock_{false};
   std::atomic<std::int64_t> virtual_now_{0};
+
+  // Made last and stopped first: its threads use everything above.
+  std::unique_ptr<Machinery> machinery_;
 };
 
 /// What the system knows about an image made from PNG data.

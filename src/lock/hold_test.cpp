@@ -1,0 +1,288 @@
+#include "lock/hold.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "layout/displays.h"
+#include "lock/tap.h"
+#include "platform/posix.h"
+#include "platform/sim/cf.h"
+#include "platform/sim/desktop.h"
+#include "support/allocation_counter.h"
+#include "support/capture.h"
+#include "support/sim.h"
+
+namespace gorvath_kelvo::lock {
+namespace {
+
+using gorvath_kelvo::testing::CapturedOutput;
+using gorvath_kelvo::testing::install_world;
+using layout::Edge;
+using layout::Point;
+using platform::sim::World;
+
+// The laptop panel and the monitor to its right, the Dock already on the monitor.
+std::string desktop(const std::string& dock = R"({"display": 2})", const std::string& extra = "") {
+  std::string text = R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true},
+                                      {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
+                         "pointer": [700, 500], "dock": )" +
+                     dock;
+  if (!extra.empty()) text += ", " + extra;
+  return text + "}";
+}
+
+std::vector<layout::Screen> screens() { return layout::screens_from_ids(*layout::active_display_ids()); }
+
+// The other end of a release descriptor: what the menu or the signal handlers hold.
+struct ReleasePair {
+  ReleasePair() {
+    auto pair = platform::socket_pair();
+    EXPECT_TRUE(pair.has_value());
+    release = pair->first;
+    other = pair->second;
+  }
+  ~ReleasePair() { ::close(other); }
+  /// Whether the release end has been closed: the other end reads end of file, or a reset
+  /// when the release end went with a byte unread.
+  bool release_closed() const {
+    char byte;
+    const auto got = ::recv(other, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+  }
+  int release = -1;
+  int other = -1;
+};
+
+// What a hold must give back, whatever its path: descriptors, threads, system objects.
+// The calling thread's run loop lives as long as the thread and is made before counting.
+struct Resources {
+  bool loop_made = static_cast<bool>(platform::run_loop_get_current());
+  int descriptors = testing::open_descriptors();
+  std::set<long> threads = testing::thread_ids();
+  long event_objects = platform::sim::live_event_objects();
+  long cf_objects = platform::sim::live_cf_objects();
+
+  void expect_unchanged() const {
+    EXPECT_EQ(testing::open_descriptors(), descriptors);
+    EXPECT_TRUE(testing::no_threads_beyond(threads));
+    EXPECT_EQ(platform::sim::live_event_objects(), event_objects);
+    EXPECT_EQ(platform::sim::live_cf_objects(), cf_objects);
+  }
+};
+
+std::vector<std::string> tap_states(const World& world) {
+  std::vector<std::string> out;
+  for (const auto& event : world.logged("tap")) {
+    out.push_back(event["state"].get<std::string>() + (event.contains("reason") ? " " + event["reason"].get<std::string>() : ""));
+  }
+  return out;
+}
+
+TEST(HoldUntil, AByteAlreadyWaitingReleasesAtOnce) {
+  auto& world = install_world(desktop());
+  const auto all = screens();
+  const Resources before;
+  {
+    ReleasePair pair;
+    ASSERT_EQ(::write(pair.other, "x", 1), 1);
+    std::atomic<bool> stop{false};
+    CapturedOutput out;
+    const Status result = hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr);
+    EXPECT_EQ(out.text(),
+              "Locked display 2. Release with kill -USR1 " + std::to_string(::getpid()) + " or Ctrl+C.\n");
+    EXPECT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", "removed"}));
+    EXPECT_TRUE(pair.release_closed());
+  }
+  before.expect_unchanged();
+}
+
+TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
+  struct Row {
+    const char* name;
+    std::string scenario;
+    bool stop;
+    Status expected;
+    std::vector<std::string> taps;
+  };
+  const std::vector<std::string> up_and_down{"enabled", "removed"};
+  const Row rows[] = {
+      {"stop already requested", desktop(), true, fail("lock cancelled"), up_and_down},
+      {"Dock elsewhere", desktop(R"({"display": 1})"), false, fail("Dock moved before lock became active"),
+       up_and_down},
+      {"Dock unobservable", desktop(R"({"display": 2, "ax": {"error": "kAXErrorCannotComplete"}})"), false,
+       fail("accessibility error kAXErrorCannotComplete"), up_and_down},
+      {"not trusted", desktop(R"({"display": 2})", R"("accessibility": false)"), false,
+       fail("permission to filter pointer events required"), {}},
+      {"tap refused", desktop(R"({"display": 2})", R"("faults": {"event_tap": true})"), false,
+       fail("permission to filter pointer events required"), {}},
+      {"no descriptor object", desktop(R"({"display": 2})", R"("faults": {"fd_object": true})"), false,
+       fail("cannot monitor release requests"), {}},
+      {"no descriptor source", desktop(R"({"display": 2})", R"("faults": {"fd_source": true})"), false,
+       fail("cannot attach release signal"), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& world = install_world(row.scenario);
+    const auto all = screens();
+    const Resources before;
+    {
+      ReleasePair pair;
+      std::atomic<bool> stop{row.stop};
+      CapturedOutput out;
+      const Status result = hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr);
+      EXPECT_EQ(out.text(), "");
+      EXPECT_EQ(result, row.expected);
+      EXPECT_EQ(tap_states(world), row.taps);
+      EXPECT_TRUE(pair.release_closed());
+    }
+    before.expect_unchanged();
+  }
+}
+
+TEST(HoldUntil, ATapWithoutRunLoopSourceIsAnAbnormalEnd) {
+  auto& world = install_world(desktop(R"({"display": 2})", R"("faults": {"tap_source": true})"));
+  const auto all = screens();
+  const Resources before;
+  {
+    ReleasePair pair;
+    std::atomic<bool> stop{false};
+    EXPECT_THROW(hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr), TapSourceUnavailable);
+    EXPECT_TRUE(pair.release_closed());
+    EXPECT_EQ(tap_states(world), std::vector<std::string>{"removed"});
+  }
+  before.expect_unchanged();
+}
+
+// A hold on its own thread, as the menu's pin worker runs it.
+class WorkerHold {
+ public:
+  WorkerHold(std::vector<layout::Screen> screens, int release) : screens_(std::move(screens)) {
+    auto thread = platform::thread_create("Dock pin", 2 << 20, [this, release] {
+      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, release, &active_);
+    });
+    EXPECT_TRUE(thread.has_value());
+    if (thread) thread_ = std::move(*thread);
+  }
+
+  /// Waits until the hold is in force.
+  void wait_active() const {
+    while (!active_.load()) std::this_thread::yield();
+  }
+
+  /// Waits for the hold to end and gives its result.
+  Status join() {
+    platform::thread_join(thread_);
+    return result_;
+  }
+
+ private:
+  std::vector<layout::Screen> screens_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> active_{false};
+  Status result_;
+  platform::Thread thread_;
+};
+
+void user_moves(World& world, Point at, Point delta, bool drag = false) {
+  platform::EventObject event;
+  event.type = drag ? platform::EventType::LeftMouseDragged : platform::EventType::MouseMoved;
+  event.location = at;
+  event.delta_x = static_cast<std::int64_t>(delta.x);
+  event.delta_y = static_cast<std::int64_t>(delta.y);
+  platform::sim::deliver(world, event, platform::EventTapLocation::HID,
+                         drag ? platform::sim::PointerBy::Drag : platform::sim::PointerBy::User);
+}
+
+TEST(HoldUntil, KeepsTheUsersPushesOffOtherDocksUntilReleased) {
+  auto& world = install_world(desktop());
+  const Resources before;
+  CapturedOutput out;
+  Status result;
+  {
+    ReleasePair pair;
+    WorkerHold hold(screens(), pair.release);
+    hold.wait_active();
+    for (int i = 0; i < 3; ++i) user_moves(world, {700, 981}, {0, 4});
+    EXPECT_EQ(world.with_state([](const World::State& s) { return s.pointer; }), (Point{700, 979}));
+    user_moves(world, {705, 981}, {0, 4}, true);
+    // The menu lets go: its end shut down, the worker's end reads end of file.
+    platform::shutdown_write(pair.other);
+    result = hold.join();
+    EXPECT_TRUE(pair.release_closed());
+  }
+  EXPECT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(out.text(), "");
+  const auto moves = world.logged("pointer");
+  ASSERT_EQ(moves.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(moves[i]["rewritten"], true);
+  EXPECT_EQ(moves[3]["rewritten"], false);
+  EXPECT_EQ(moves[3]["y"], 981.0);
+  EXPECT_TRUE(world.logged("dock").empty());
+  before.expect_unchanged();
+}
+
+TEST(HoldUntil, EndsWhenTheSystemDisablesTheTap) {
+  struct Row {
+    const char* name;
+    std::string faults;
+    std::function<void(World&)> system;
+    std::string disabled;
+  };
+  const Row rows[] = {
+      {"by timeout", "{}", [](World&) { platform::sim::disable_all_taps(true); }, "disabled timeout"},
+      {"by user input", "{}", [](World&) { platform::sim::disable_all_taps(false); }, "disabled user_input"},
+      // With no time to answer, the first event disables the tap and goes on unchanged.
+      {"callback too slow", R"({"tap_timeout_ms": 0})", [](World& w) { user_moves(w, {700, 981}, {0, 4}); },
+       "disabled timeout"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& world = install_world(desktop(R"({"display": 2})", R"("faults": )" + row.faults));
+    const Resources before;
+    Status result;
+    {
+      ReleasePair pair;
+      WorkerHold hold(screens(), pair.release);
+      hold.wait_active();
+      row.system(world);
+      result = hold.join();
+    }
+    EXPECT_EQ(result, fail("event tap disabled; lock released"));
+    EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", row.disabled, "removed"}));
+    for (const auto& move : world.logged("pointer")) EXPECT_EQ(move["rewritten"], false);
+    before.expect_unchanged();
+  }
+}
+
+TEST(TapCallback, RewritesWithoutAllocatingAndStopsOnANotice) {
+  install_world(desktop());
+  const auto all = screens();
+  bool disabled = false;
+  platform::RunLoop run_loop = platform::run_loop_get_current();
+  TapRecord record{all, 1, Edge::Bottom, &disabled, run_loop.get()};
+  platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
+  platform::Event pushing = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
+                                                               {2000, 1079}, platform::MouseButton::Left);
+  platform::Event inside = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
+                                                              {2000, 500}, platform::MouseButton::Left);
+  std::size_t allocations = 0;
+  {
+    test_support::AllocationCounter counter;
+    EXPECT_EQ(tap_callback(nullptr, platform::EventType::MouseMoved, pushing.get(), &record), pushing.get());
+    EXPECT_EQ(tap_callback(nullptr, platform::EventType::MouseMoved, inside.get(), &record), inside.get());
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(platform::event_get_location(pushing.get()), (Point{2000, 1077}));
+  EXPECT_EQ(platform::event_get_location(inside.get()), (Point{2000, 500}));
+  EXPECT_FALSE(disabled);
+  EXPECT_EQ(tap_callback(nullptr, platform::EventType::TapDisabledByUserInput, inside.get(), &record), inside.get());
+  EXPECT_TRUE(disabled);
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo::lock

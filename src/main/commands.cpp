@@ -1,0 +1,63 @@
+#include "main/commands.h"
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+
+#include "lock/hold.h"
+#include "movement/move.h"
+#include "platform/posix.h"
+#include "text/render.h"
+
+namespace gorvath_kelvo::command_line {
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: gorvath-kelvo [move|lock DISPLAY_ID]";
+
+}  // namespace
+
+std::optional<layout::DisplayId> parse_display_id(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<layout::DisplayId>(value);
+}
+
+Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments) {
+  if (arguments.empty()) return {};
+  if (arguments.size() != 2 || (arguments[0] != "move" && arguments[0] != "lock")) return fail(std::string(kUsage));
+  const bool lock = arguments[0] == "lock";
+  if (facts.any_mirrored || facts.screens.size() < 2 || !facts.separate_spaces) {
+    return fail("move requires separate Spaces and independent displays");
+  }
+  const auto id = parse_display_id(arguments[1]);
+  if (!id) return fail("invalid display ID");
+  const layout::Screen* target = nullptr;
+  for (const auto& screen : facts.screens) {
+    if (screen.id == *id) {
+      target = &screen;
+      break;
+    }
+  }
+  if (target == nullptr) return fail("display not connected");
+
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
+  }
+  if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop); !moved) return moved;
+  if (!lock) return {};
+  try {
+    return lock::hold(facts.screens, target->id, facts.edge, *stop);
+  } catch (const lock::TapSourceUnavailable& abnormal) {
+    return fail(abnormal.what());
+  }
+}
+
+}  // namespace gorvath_kelvo::command_line

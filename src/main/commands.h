@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "layout/screen.h"
+#include "main/report.h"
+#include "text/result.h"
+
+namespace gorvath_kelvo::command_line {
+
+/// A DISPLAY_ID: an optional single "+", then one or more ASCII digits (leading zeros
+/// allowed) with a value up to 4294967295. Anything else (an empty text, spaces, "-", a
+/// lone "+", other characters, a larger value) is none.
+std::optional<layout::DisplayId> parse_display_id(std::string_view text);
+
+/// The arguments after the report (`arguments` without the program name), compared byte
+/// for byte: none succeeds; "move ID" moves the Dock to that display; "lock ID" moves it
+/// and holds it until a release signal. Checks, in order: the usage
+/// ("usage: gorvath-kelvo [move|lock DISPLAY_ID]"), the baseline of `facts` ("move requires
+/// separate Spaces and independent displays"), the id ("invalid display ID"), the display
+/// ("display not connected"). Then installs handlers that set a stop flag on SIGINT,
+/// SIGTERM and SIGHUP (kept for the life of the process; a refusal gives its
+/// "{} (os error {})" text) and runs the mover and, for lock, the hold; their failures are
+/// the command's.
+Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments);
+
+}  // namespace gorvath_kelvo::command_line

@@ -1,0 +1,142 @@
+#include "movement/move.h"
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "dock/dock.h"
+#include "platform/posix.h"
+#include "text/output.h"
+#include "text/render.h"
+
+namespace gorvath_kelvo::movement {
+
+namespace {
+
+using namespace std::chrono_literals;
+using layout::Point;
+
+constexpr auto kPace = 30ms;
+constexpr auto kTimeLimit = 2s;
+constexpr double kOffsets[] = {12, 8, 4, 1};
+constexpr std::int64_t kPush = 4;
+
+// Progress lines are news, not results: a closed standard output must not change what the
+// move did, nor end it.
+void say(const std::string& line) { static_cast<void>(text::print(line)); }
+
+// Steps 17 to 23: put the pointer back home unless the user holds it, and give the result.
+Status finish(platform::EventSourceObject* source, const Status& outcome, Point home, Point last,
+              std::chrono::nanoseconds start, layout::DisplayId target) {
+  auto fin = read_pointer(source);
+  if (!fin) return fail(fin.error());
+  if (!at_position(*fin, last)) {
+    return fail("cancelled by pointer input; retained " + text::debug_point(*fin) + " (last requested " +
+                text::debug_point(last) + ")");
+  }
+  if (const platform::CGError error = platform::warp_mouse_cursor_position(home); error != 0) {
+    return fail("pointer restore failed: " + std::to_string(error));
+  }
+  auto back = read_pointer(source);
+  if (!back) return fail(back.error());
+  if (!at_position(*back, home)) return fail("unexpected final pointer: " + text::debug_point(*back));
+  say("Pointer restored: " + text::debug_point(home) + " -> " + text::debug_point(*back) + "\n");
+  if (!outcome) return outcome;
+  const auto took = platform::monotonic_now() - start;
+  say("Dock moved to display " + std::to_string(target) + " in " + text::elapsed(took) + "\n");
+  return {};
+}
+
+}  // namespace
+
+Result<Point> read_pointer(platform::EventSourceObject* source) {
+  platform::Event event = platform::event_create(source);
+  if (!event) return fail("cannot read pointer");
+  const Point location = platform::event_get_location(event.get());
+  event.reset();
+  return location;
+}
+
+StepEvent step_event(const layout::Rect& t, layout::Edge edge, int step) {
+  const double off = step >= 0 && step < 4 ? kOffsets[step] : 0;
+  const double mid_x = t.x + t.width * 0.5;
+  const double mid_y = t.y + t.height * 0.5;
+  switch (edge) {
+    case layout::Edge::Left:
+      return {{t.x + off, mid_y}, -kPush, 0};
+    case layout::Edge::Right:
+      return {{t.x + t.width - 1 - off, mid_y}, kPush, 0};
+    case layout::Edge::Bottom:
+      break;
+  }
+  return {{mid_x, t.y + t.height - 1 - off}, 0, kPush};
+}
+
+bool at_position(Point reading, Point position) {
+  // Written so that a NaN difference fails both comparisons.
+  return std::abs(reading.x - position.x) < 1 && std::abs(reading.y - position.y) < 1;
+}
+
+Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
+               const std::atomic<bool>& stop) {
+  if (layout::edge_midpoint_shared(screens, target, edge)) return fail("target edge midpoint is shared");
+  if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
+    say("Dock already on display " + std::to_string(target.id) + "\n");
+    return {};
+  }
+  if (!dock::is_trusted()) return fail("Accessibility permission required");
+  platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
+  if (!source) return fail("cannot create event source");
+  auto home = read_pointer(source.get());
+  if (!home) {
+    source.reset();
+    return fail(home.error());
+  }
+
+  Point last = *home;
+  const auto start = platform::monotonic_now();
+  int step = 0;
+  std::optional<Status> outcome;
+  if (stop.load()) outcome = fail("move cancelled");
+  while (!outcome) {
+    if (platform::monotonic_now() - start >= kTimeLimit) {
+      outcome = fail("timed out waiting for observed Dock");
+      break;
+    }
+    const StepEvent next = step_event(target.bounds, edge, step);
+    auto current = read_pointer(source.get());
+    if (!current) {
+      outcome = fail(current.error());
+      break;
+    }
+    if (!at_position(*current, last)) {
+      outcome = fail("cancelled by pointer input");
+      break;
+    }
+    platform::Event event = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
+                                                               next.position, platform::MouseButton::Left);
+    if (!event) {
+      outcome = fail("cannot create pointer event");
+      break;
+    }
+    platform::event_set_integer_value_field(event.get(), platform::EventField::MouseEventDeltaX, next.delta_x);
+    platform::event_set_integer_value_field(event.get(), platform::EventField::MouseEventDeltaY, next.delta_y);
+    platform::event_post(platform::EventTapLocation::HID, event.get());
+    last = next.position;
+    event.reset();
+    platform::sleep_for(kPace);
+    if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
+      outcome = Status{};
+      break;
+    }
+    ++step;
+    if (stop.load()) outcome = fail("move cancelled");
+  }
+
+  Status result = finish(source.get(), *outcome, *home, last, start, target.id);
+  source.reset();
+  return result;
+}
+
+}  // namespace gorvath_kelvo::movement

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "layout/screen.h"
+#include "platform/event.h"
+#include "text/result.h"
+
+namespace gorvath_kelvo::movement {
+
+/// The pointer's current position, read from an empty event made from `source`; fails
+/// with "cannot read pointer" when no event can be made.
+Result<layout::Point> read_pointer(platform::EventSourceObject* source);
+
+/// The event of one step of a move: where it places the pointer and the outward movement
+/// it claims.
+struct StepEvent {
+  layout::Point position;
+  std::int64_t delta_x = 0;
+  std::int64_t delta_y = 0;
+};
+
+/// The event of step `step` (from 0) towards the `edge` of a display with these bounds:
+/// 12, 8, 4 and 1 points inside the edge for steps 0 to 3, then on the display's outermost
+/// row or column (x = t.x for Left; t.x + t.w − 1 for Right; t.y + t.h − 1 for Bottom),
+/// centred along the edge (halves as size * 0.5), with a delta of 4 points out through it.
+StepEvent step_event(const layout::Rect& target, layout::Edge edge, int step);
+
+/// Whether a pointer reading is at a position: less than 1 point off in x and in y. A NaN
+/// difference is not at the position.
+bool at_position(layout::Point reading, layout::Point position);
+
+/// Moves the Dock to `target` by posting mouse-moved events at its `edge`, 30 ms apart,
+/// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s,
+/// when the user moves the pointer, or when `stop` is set (read before the first step and
+/// after each observation). Writes "Dock already on display {}", "Pointer restored: {} ->
+/// {}" and "Dock moved to display {} in {}" to standard output as they happen; a line
+/// that cannot be written does not change the outcome. Failures: "target edge midpoint is
+/// shared", "Accessibility permission required", "cannot create event source", "cannot
+/// read pointer", "move cancelled", "timed out waiting for observed Dock", "cancelled by
+/// pointer input", "cancelled by pointer input; retained {} (last requested {})", "cannot
+/// create pointer event", "pointer restore failed: {}", "unexpected final pointer: {}".
+/// Blocks the calling thread; the event source is released on every path.
+Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
+               const std::atomic<bool>& stop);
+
+}  // namespace gorvath_kelvo::movement

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/posix.h"
+#include "platform/sim/desktop.h"
+#include "support/capture.h"
+#include "support/sim.h"
+
+namespace gorvath_kelvo::platform::sim {
+namespace {
+
+using gorvath_kelvo::testing::eventually;
+using gorvath_kelvo::testing::install_world;
+using namespace std::chrono_literals;
+
+const std::string kDisplays =
+    R"("displays": [{"id": 1, "bounds": [0, 0, 1512, 982]}, {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
+       "pointer": [700, 500])";
+
+TEST(Script, WaitsForWhatItNamesAndLogsWhatNeverCame) {
+  auto& world = install_world("{" + kDisplays + R"(, "script": [
+      {"wait_for": {"dock": 2}, "timeout_ms": 10},
+      {"wait_for": {"pointer": [700, 500]}},
+      {"wait_for": {"taps": 0}},
+      {"wait_for": {"taps": 1}, "timeout_ms": 10},
+      {"wait_for": {"pointer": [1, 1]}, "timeout_ms": 0},
+      {"open_menu": true},
+      {"pointer": [5, 5], "delta": [1, 0]}]})");
+  world.start_script();
+  ASSERT_TRUE(eventually([&] { return !world.logged("pointer").empty(); }));
+  std::vector<int> timed_out;
+  for (const auto& event : world.logged("wait_timeout")) timed_out.push_back(event["step"].get<int>());
+  EXPECT_EQ(timed_out, (std::vector<int>{0, 3, 4}));
+  const auto moves = world.logged("pointer");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0]["by"], "user");
+  EXPECT_EQ(moves[0]["x"], 5.0);
+}
+
+TEST(Script, StepsWaitTheirDelayOnTheWorldsClock) {
+  auto& world = install_world("{" + kDisplays + R"(, "script": [
+      {"pointer": [1, 1], "delay_ms": 100}, {"drag": [2, 2], "delay_ms": 50}]})");
+  world.use_virtual_clock();
+  const double start = std::chrono::duration<double, std::milli>(world.elapsed()).count();
+  world.start_script();
+  world.advance(100ms);
+  ASSERT_TRUE(eventually([&] { return world.logged("pointer").size() == 1; }));
+  world.advance(50ms);
+  ASSERT_TRUE(eventually([&] { return world.logged("pointer").size() == 2; }));
+  const auto moves = world.logged("pointer");
+  EXPECT_NEAR(moves[0]["t"].get<double>() - start, 100, 0.001);
+  EXPECT_NEAR(moves[1]["t"].get<double>() - start, 150, 0.001);
+  EXPECT_EQ(moves[1]["by"], "drag");
+}
+
+TEST(Script, SignalsThisProcessAndDisablesTaps) {
+  auto& world = install_world("{" + kDisplays + R"(, "script": [
+      {"wait_for": {"taps": 1}}, {"disable_taps": "timeout"}, {"signal": "USR1"}]})");
+  // Registered once for the rest of the process: nothing else in the suite uses SIGUSR1.
+  static const auto signalled = [] {
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(add_signal_flag(SIGUSR1, flag), 0);
+    return flag;
+  }();
+  signalled->store(false);
+  MachPort tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+                                  EventMask{1} << 5, [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; },
+                                  nullptr);
+  ASSERT_TRUE(tap);
+  world.start_script();
+  event_tap_enable(tap.get(), true);
+  ASSERT_TRUE(eventually([&] { return signalled->load(); }));
+  EXPECT_EQ(enabled_taps(), 0);
+  const auto taps = world.logged("tap");
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_EQ(taps[1]["reason"], "timeout");
+  mach_port_invalidate(tap.get());
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo::platform::sim

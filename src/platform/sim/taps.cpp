@@ -1,0 +1,379 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/event.h"
+#include "platform/sim/desktop.h"
+
+namespace gorvath_kelvo::platform {
+
+namespace sim {
+struct TapSource;
+}
+
+struct EventTapProxyObject {
+  MachPortObject* tap = nullptr;
+};
+
+/// An event tap: a Mach port that the event system calls back through.
+struct MachPortObject {
+  std::atomic<long> references{1};
+  EventTapLocation location = EventTapLocation::HID;
+  EventTapPlacement placement = EventTapPlacement::HeadInsert;
+  EventTapOptions options = EventTapOptions::Default;
+  EventMask mask = 0;
+  EventTapCallback callback = nullptr;
+  void* info = nullptr;
+  EventTapProxyObject proxy;
+  std::atomic<bool> valid{true};
+  std::atomic<bool> enabled{false};
+  /// Guards `sources`.
+  std::mutex mutex;
+  /// The run-loop sources made for the tap that still exist (each holds a reference to it).
+  std::vector<sim::TapSource*> sources;
+};
+
+namespace sim {
+
+namespace {
+
+World& world() { return World::current(); }
+
+// Takes a reference unless the last one is already gone (the object is being destroyed).
+template <class Object>
+bool try_retain(Object* object) {
+  long count = object->references.load(std::memory_order_relaxed);
+  while (count > 0 && !object->references.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
+  }
+  return count > 0;
+}
+
+// The taps of the process in the order events reach them. Weak: a tap leaves it when it is
+// invalidated, at the latest when its last reference goes.
+struct TapRegistry {
+  std::mutex mutex;
+  std::vector<MachPortObject*> taps;
+};
+
+TapRegistry& registry() {
+  static auto* taps = new TapRegistry;
+  return *taps;
+}
+
+void log_tap(std::string_view state, std::string_view reason = {}) {
+  nlohmann::ordered_json fields;
+  fields["state"] = state;
+  if (!reason.empty()) fields["reason"] = reason;
+  auto& w = world();
+  w.log("tap", std::move(fields));
+  w.machinery().notify();
+}
+
+}  // namespace
+
+/// One event (or disabled notice) on its way to a tap's callback on the run loop's thread.
+struct Delivery {
+  enum class Phase { Queued, Running, Answered, Abandoned };
+
+  Delivery(EventType type, const EventObject& event, bool notice) : type(type), event(event), notice(notice) {}
+
+  /// Records the callback's answer (null: dropped), unless the sender has given up.
+  void finish(const EventObject* result) {
+    {
+      std::lock_guard lock(mutex);
+      if (phase == Phase::Abandoned) return;
+      phase = Phase::Answered;
+      dropped = result == nullptr;
+      if (result != nullptr) answer = *result;
+    }
+    answered.notify_all();
+  }
+
+  const EventType type;
+  /// The callback's own copy: it may change it, also after the sender gave up waiting.
+  EventObject event;
+  /// A disabled notice: nobody waits for the answer.
+  const bool notice;
+
+  std::mutex mutex;
+  std::condition_variable answered;
+  Phase phase = Phase::Queued;
+  bool dropped = false;
+  EventObject answer;
+};
+
+/// A tap's run-loop source. The run loop serving it polls its wake-up pipe and, when woken,
+/// runs the queued callbacks on its own thread.
+struct TapSource final : RunLoopSourceObject {
+  explicit TapSource(MachPortObject* port) : tap(port) {
+    port->references.fetch_add(1, std::memory_order_relaxed);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wake_read = ends[0];
+      wake_write = ends[1];
+    }
+    std::lock_guard lock(tap->mutex);
+    tap->sources.push_back(this);
+    count_event_object(+1);
+  }
+
+  ~TapSource() override {
+    abandon_all();
+    {
+      std::lock_guard lock(tap->mutex);
+      std::erase(tap->sources, this);
+    }
+    if (wake_read >= 0) ::close(wake_read);
+    if (wake_write >= 0) ::close(wake_write);
+    mach_port_release(tap);
+    count_event_object(-1);
+  }
+
+  int watched_descriptor() override { return tap->valid.load(std::memory_order_acquire) ? wake_read : -1; }
+
+  void descriptor_readable() override {
+    char buffer[64];
+    while (::read(wake_read, buffer, sizeof buffer) > 0) {
+    }
+    for (;;) {
+      std::shared_ptr<Delivery> next;
+      {
+        std::lock_guard lock(mutex);
+        if (queue.empty()) return;
+        next = std::move(queue.front());
+        queue.pop_front();
+      }
+      serve(*next);
+    }
+  }
+
+  bool enqueue(std::shared_ptr<Delivery> delivery) {
+    if (wake_write < 0) return false;
+    {
+      std::lock_guard lock(mutex);
+      queue.push_back(std::move(delivery));
+    }
+    char byte = 0;
+    [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
+    return true;
+  }
+
+  /// Lets every waiting event go on as it is: the tap is gone from the event path.
+  void abandon_all() {
+    std::deque<std::shared_ptr<Delivery>> left;
+    {
+      std::lock_guard lock(mutex);
+      left.swap(queue);
+    }
+    for (auto& delivery : left) delivery->finish(&delivery->event);
+  }
+
+  MachPortObject* const tap;
+  int wake_read = -1;
+  int wake_write = -1;
+  std::mutex mutex;
+  std::deque<std::shared_ptr<Delivery>> queue;
+
+ private:
+  void serve(Delivery& delivery) {
+    {
+      std::lock_guard lock(delivery.mutex);
+      if (delivery.phase != Delivery::Phase::Queued) return;
+      delivery.phase = Delivery::Phase::Running;
+    }
+    EventObject* result = &delivery.event;
+    // A tap disabled or invalidated after the event was queued no longer sees it.
+    const bool live = tap->valid.load(std::memory_order_acquire) &&
+                      (delivery.notice || tap->enabled.load(std::memory_order_acquire));
+    if (live) result = tap->callback(&tap->proxy, delivery.type, &delivery.event, tap->info);
+    delivery.finish(result);
+  }
+};
+
+namespace {
+
+// Queues the delivery on the tap's first run-loop source; false when the tap has none.
+bool enqueue(MachPortObject* tap, const std::shared_ptr<Delivery>& delivery) {
+  std::lock_guard lock(tap->mutex);
+  for (auto* source : tap->sources) {
+    if (source->enqueue(delivery)) return true;
+  }
+  return false;
+}
+
+void disable(MachPortObject* tap, bool by_timeout) {
+  if (!tap->enabled.exchange(false, std::memory_order_acq_rel)) return;
+  log_tap("disabled", by_timeout ? "timeout" : "user_input");
+  const auto type = by_timeout ? EventType::TapDisabledByTimeout : EventType::TapDisabledByUserInput;
+  enqueue(tap, std::make_shared<Delivery>(type, EventObject{}, true));
+}
+
+// The taps that an event of this type posted at `from` reaches now, each retained.
+std::vector<MachPortObject*> reached_taps(EventType type, EventTapLocation from) {
+  const auto bit = static_cast<std::uint32_t>(type) < 64 ? EventMask{1} << static_cast<std::uint32_t>(type) : 0;
+  std::vector<MachPortObject*> out;
+  auto& taps = registry();
+  std::lock_guard lock(taps.mutex);
+  for (auto* tap : taps.taps) {
+    if (tap->location < from || (tap->mask & bit) == 0) continue;
+    if (!tap->enabled.load(std::memory_order_acquire)) continue;
+    if (try_retain(tap)) out.push_back(tap);
+  }
+  return out;
+}
+
+}  // namespace
+
+TapPassage pass_through_taps(EventObject& event, EventTapLocation from, std::chrono::milliseconds timeout) {
+  TapPassage passage;
+  auto taps = reached_taps(event.type, from);
+  for (auto* tap : taps) {
+    if (passage.dropped || !tap->enabled.load(std::memory_order_acquire)) continue;
+    auto delivery = std::make_shared<Delivery>(event.type, event, false);
+    bool answered = false;
+    // A timeout of 0 waits for nobody: the tap is disabled at once.
+    if (timeout.count() > 0 && enqueue(tap, delivery)) {
+      std::unique_lock lock(delivery->mutex);
+      answered = delivery->answered.wait_for(
+          lock, timeout, [&] { return delivery->phase == Delivery::Phase::Answered; });
+      if (!answered) delivery->phase = Delivery::Phase::Abandoned;
+    }
+    if (!answered) {
+      disable(tap, true);
+      continue;
+    }
+    if (tap->options == EventTapOptions::ListenOnly) continue;
+    if (delivery->dropped) {
+      passage.dropped = true;
+      continue;
+    }
+    if (!(delivery->answer.location == event.location)) passage.rewritten = true;
+    event.location = delivery->answer.location;
+    event.delta_x = delivery->answer.delta_x;
+    event.delta_y = delivery->answer.delta_y;
+  }
+  for (auto* tap : taps) mach_port_release(tap);
+  return passage;
+}
+
+void disable_all_taps(bool by_timeout) {
+  std::vector<MachPortObject*> taps;
+  {
+    auto& all = registry();
+    std::lock_guard lock(all.mutex);
+    for (auto* tap : all.taps) {
+      if (try_retain(tap)) taps.push_back(tap);
+    }
+  }
+  for (auto* tap : taps) {
+    disable(tap, by_timeout);
+    mach_port_release(tap);
+  }
+}
+
+int enabled_taps() {
+  auto& all = registry();
+  std::lock_guard lock(all.mutex);
+  int count = 0;
+  for (auto* tap : all.taps) count += tap->enabled.load(std::memory_order_acquire) ? 1 : 0;
+  return count;
+}
+
+}  // namespace sim
+
+namespace {
+
+// Takes the tap out of the event path for good: the registry, its sources' queues and the
+// run loops those sources were added to. Gives false when it was already invalid.
+bool invalidate(MachPortObject* tap) {
+  if (!tap->valid.exchange(false, std::memory_order_acq_rel)) return false;
+  tap->enabled.store(false, std::memory_order_release);
+  {
+    auto& all = sim::registry();
+    std::lock_guard lock(all.mutex);
+    std::erase(all.taps, tap);
+  }
+  std::vector<sim::TapSource*> sources;
+  {
+    std::lock_guard lock(tap->mutex);
+    for (auto* source : tap->sources) {
+      if (sim::try_retain(source)) sources.push_back(source);
+    }
+  }
+  for (auto* source : sources) {
+    source->abandon_all();
+    for (auto& loop : sim::run_loops_serving(source)) {
+      run_loop_remove_source(loop.get(), source, RunLoopMode::Default);
+      run_loop_remove_source(loop.get(), source, RunLoopMode::Common);
+    }
+    run_loop_source_release(source);
+  }
+  sim::log_tap("removed");
+  return true;
+}
+
+}  // namespace
+
+void mach_port_release(MachPortObject* port) {
+  if (port->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // The system lets go of a tap whose last reference goes.
+  invalidate(port);
+  delete port;
+  sim::count_event_object(-1);
+}
+
+MachPort event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                          EventMask events, EventTapCallback callback, void* info) {
+  const bool allowed =
+      sim::world().with_state([](const sim::World::State& s) { return s.accessibility && !s.faults.event_tap; });
+  if (!allowed) return MachPort();
+  auto* tap = new MachPortObject;
+  tap->location = location;
+  tap->placement = placement;
+  tap->options = options;
+  tap->mask = events;
+  tap->callback = callback;
+  tap->info = info;
+  tap->proxy.tap = tap;
+  sim::count_event_object(+1);
+  auto& all = sim::registry();
+  std::lock_guard lock(all.mutex);
+  // Ordered by location; at its location a head-inserted tap comes first, an appended one last.
+  auto at = all.taps.begin();
+  while (at != all.taps.end() && ((*at)->location < location ||
+                                  (placement == EventTapPlacement::TailAppend && (*at)->location == location))) {
+    ++at;
+  }
+  all.taps.insert(at, tap);
+  return MachPort(tap);
+}
+
+void event_tap_enable(MachPortObject* tap, bool enable) {
+  if (!tap->valid.load(std::memory_order_acquire)) return;
+  if (tap->enabled.exchange(enable, std::memory_order_acq_rel) == enable) return;
+  if (enable) {
+    sim::log_tap("enabled");
+  } else {
+    sim::log_tap("disabled", "program");
+  }
+}
+
+RunLoopSource mach_port_create_run_loop_source(MachPortObject* port, long) {
+  if (!port->valid.load(std::memory_order_acquire)) return RunLoopSource();
+  if (sim::world().with_state([](const sim::World::State& s) { return s.faults.tap_source; })) return RunLoopSource();
+  auto* source = new sim::TapSource(port);
+  if (source->wake_read < 0) {
+    run_loop_source_release(source);
+    return RunLoopSource();
+  }
+  return RunLoopSource(source);
+}
+
+void mach_port_invalidate(MachPortObject* port) { invalidate(port); }
+
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/posix.h"
+#include "platform/sim/desktop.h"
+#include "support/capture.h"
+#include "support/sim.h"
+
+namespace gorvath_kelvo::platform::sim {
+namespace {
+
+using gorvath_kelvo::testing::eventually;
+using gorvath_kelvo::testing::install_world;
+using namespace std::chrono_literals;
+
+std::string desktop(const std::string& extra = "") {
+  return R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982]}, {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
+             "pointer": [700, 500])" +
+         (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+// A thread running its own run loop until the helper goes, with the given sources added.
+class LoopThread {
+ public:
+  LoopThread() {
+    thread_ = std::thread([this] {
+      RunLoop mine = run_loop_get_current();
+      loop_.store(mine.get());
+      run_loop_run_until(std::chrono::hours(1), [this] { return quit_.load(); });
+      loop_.store(nullptr);
+    });
+    while (loop_.load() == nullptr) std::this_thread::yield();
+    id_ = thread_.get_id();
+  }
+  ~LoopThread() {
+    quit_ = true;
+    // A piece of work wakes the loop to look at `quit_`.
+    if (RunLoopObject* loop = loop_.load()) run_loop_perform(loop, RunLoopMode::Common, [] {});
+    thread_.join();
+  }
+  RunLoopObject* loop() const { return loop_.load(); }
+  std::thread::id id() const { return id_; }
+
+ private:
+  std::atomic<RunLoopObject*> loop_{nullptr};
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+  std::thread::id id_;
+};
+
+// What one test tap saw, and what it does to events.
+struct Seen {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::thread::id>> calls;
+  std::vector<EventType> types;
+};
+
+struct TapInfo {
+  std::string name;
+  Seen* seen = nullptr;
+  double shift = 0;      // added to x of every mouse event
+  bool drop = false;     // gives no event back
+  std::atomic<bool>* hold = nullptr;  // while set, the callback does not answer
+};
+
+EventObject* record(EventTapProxyObject*, EventType type, EventObject* event, void* info) {
+  auto& tap = *static_cast<TapInfo*>(info);
+  {
+    std::lock_guard lock(tap.seen->mutex);
+    tap.seen->calls.emplace_back(tap.name, std::this_thread::get_id());
+    tap.seen->types.push_back(type);
+  }
+  if (tap.hold != nullptr) {
+    while (tap.hold->load()) std::this_thread::yield();
+  }
+  if (tap.drop) return nullptr;
+  Point at = event_get_location(event);
+  event_set_location(event, {at.x + tap.shift, at.y});
+  return event;
+}
+
+constexpr EventMask kMoves = EventMask{1} << 5;
+
+struct TestTap {
+  TestTap(TapInfo& info, RunLoopObject* loop, EventTapPlacement placement = EventTapPlacement::HeadInsert,
+          EventTapOptions options = EventTapOptions::Default, EventMask mask = kMoves) {
+    tap = event_tap_create(EventTapLocation::HID, placement, options, mask, record, &info);
+    EXPECT_TRUE(tap);
+    source = mach_port_create_run_loop_source(tap.get(), 0);
+    EXPECT_TRUE(source);
+    if (loop != nullptr) run_loop_add_source(loop, source.get(), RunLoopMode::Common);
+    event_tap_enable(tap.get(), true);
+  }
+  ~TestTap() {
+    source.reset();
+    if (tap) mach_port_invalidate(tap.get());
+  }
+  MachPort tap;
+  RunLoopSource source;
+};
+
+void user(World& world, Point at, EventType type = EventType::MouseMoved) {
+  EventObject event{type, at, 0, 0};
+  deliver(world, event, EventTapLocation::HID, type == EventType::MouseMoved ? PointerBy::User : PointerBy::Drag);
+}
+
+Point pointer(World& world) { return world.with_state([](const World::State& s) { return s.pointer; }); }
+
+std::vector<std::string> tap_log(const World& world) {
+  std::vector<std::string> out;
+  for (const auto& e : world.logged("tap")) {
+    out.push_back(e["state"].get<std::string>() + (e.contains("reason") ? " " + e["reason"].get<std::string>() : ""));
+  }
+  return out;
+}
+
+TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
+  auto& world = install_world(desktop());
+  Seen seen;
+  TapInfo a{"a", &seen, 1}, b{"b", &seen, 10}, c{"c", &seen, 100};
+  LoopThread first, second;
+  {
+    TestTap tap_a(a, first.loop());
+    TestTap tap_b(b, second.loop());  // inserted at the head: before a
+    TestTap tap_c(c, first.loop(), EventTapPlacement::TailAppend);
+    EXPECT_EQ(enabled_taps(), 3);
+    user(world, {100, 100});
+    user(world, {200, 200}, EventType::LeftMouseDragged);  // not in their mask
+  }
+  EXPECT_EQ(enabled_taps(), 0);
+  const std::vector<std::pair<std::string, std::thread::id>> expected{
+      {"b", second.id()}, {"a", first.id()}, {"c", first.id()}};
+  EXPECT_EQ(seen.calls, expected);
+  const auto moves = world.logged("pointer");
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0]["x"], 211.0);
+  EXPECT_EQ(moves[0]["rewritten"], true);
+  EXPECT_EQ(moves[1]["by"], "drag");
+  EXPECT_EQ(moves[1]["rewritten"], false);
+  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "enabled", "enabled", "removed", "removed",
+                                                       "removed"}));
+}
+
+TEST(SimulatedTaps, ADroppedEventMovesNothingAndAListenerChangesNothing) {
+  auto& world = install_world(desktop());
+  Seen seen;
+  LoopThread thread;
+  {
+    TapInfo listener{"listener", &seen, 50};
+    TestTap tap(listener, thread.loop(), EventTapPlacement::HeadInsert, EventTapOptions::ListenOnly);
+    user(world, {100, 100});
+    EXPECT_EQ(pointer(world), (Point{100, 100}));
+  }
+  {
+    TapInfo dropper{"dropper", &seen, 0, true};
+    TestTap tap(dropper, thread.loop());
+    user(world, {300, 300});
+    EXPECT_EQ(pointer(world), (Point{100, 100}));
+  }
+  EXPECT_EQ(world.logged("pointer").size(), 1u);
+}
+
+TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
+  auto& world = install_world(desktop(R"("faults": {"tap_timeout_ms": 20})"));
+  Seen seen;
+  std::atomic<bool> hold{true};
+  TapInfo slow{"slow", &seen, 5, false, &hold};
+  {
+    LoopThread thread;
+    TestTap tap(slow, thread.loop());
+    // The callback starts but does not answer: the event goes on as it was.
+    user(world, {100, 100});
+    EXPECT_EQ(pointer(world), (Point{100, 100}));
+    EXPECT_EQ(enabled_taps(), 0);
+    hold = false;
+    // Its thread gets the notice once the late callback has returned.
+    ASSERT_TRUE(eventually([&] {
+      std::lock_guard lock(seen.mutex);
+      return seen.types.size() == 2;
+    }));
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.types[1], EventType::TapDisabledByTimeout);
+    EXPECT_EQ(seen.calls[1].second, thread.id());
+  }
+  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "disabled timeout", "removed"}));
+}
+
+TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
+  auto& world = install_world(desktop(R"("faults": {"tap_timeout_ms": 10})"));
+  Seen seen;
+  TapInfo idle{"idle", &seen, 5};
+  TestTap tap(idle, nullptr);
+  user(world, {100, 100});
+  EXPECT_EQ(pointer(world), (Point{100, 100}));
+  EXPECT_EQ(enabled_taps(), 0);
+  // The notice waits for a run loop: this thread's, once the source is added and it runs.
+  RunLoop mine = run_loop_get_current();
+  run_loop_add_source(mine.get(), tap.source.get(), RunLoopMode::Common);
+  run_loop_run_until(world.elapsed() + 5s, [&] { return seen.types.size() == 1; });
+  ASSERT_EQ(seen.types.size(), 1u);
+  EXPECT_EQ(seen.types[0], EventType::TapDisabledByTimeout);
+  mach_port_invalidate(tap.tap.get());
+  EXPECT_FALSE(run_loop_has_source(mine.get(), tap.source.get()));
+}
+
+TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
+  auto& world = install_world(desktop());
+  Seen seen;
+  TapInfo a{"a", &seen}, b{"b", &seen};
+  LoopThread thread;
+  {
+    TestTap first(a, thread.loop());
+    TestTap second(b, thread.loop());
+    event_tap_enable(second.tap.get(), false);
+    disable_all_taps(false);
+    EXPECT_EQ(enabled_taps(), 0);
+    ASSERT_TRUE(eventually([&] {
+      std::lock_guard lock(seen.mutex);
+      return !seen.types.empty();
+    }));
+  }
+  std::lock_guard lock(seen.mutex);
+  EXPECT_EQ(seen.types, std::vector<EventType>{EventType::TapDisabledByUserInput});
+  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "enabled", "disabled program", "disabled user_input",
+                                                       "removed", "removed"}));
+}
+
+TEST(SimulatedTaps, CreationAndTheirSourcesFollowTheSystem) {
+  Seen seen;
+  TapInfo info{"t", &seen};
+  struct Row {
+    const char* name;
+    std::string scenario;
+    bool tap;
+    bool source;
+  };
+  const Row rows[] = {
+      {"allowed", desktop(), true, true},
+      {"not trusted", desktop(R"("accessibility": false)"), false, false},
+      {"tap refused", desktop(R"("faults": {"event_tap": true})"), false, false},
+      {"no source", desktop(R"("faults": {"tap_source": true})"), true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    install_world(row.scenario);
+    const long objects = live_event_objects();
+    MachPort tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+                                    kMoves, record, &info);
+    EXPECT_EQ(static_cast<bool>(tap), row.tap);
+    if (!tap) continue;
+    RunLoopSource source = mach_port_create_run_loop_source(tap.get(), 0);
+    EXPECT_EQ(static_cast<bool>(source), row.source);
+    if (source) {
+      // Invalidating the tap takes its source out of every run loop.
+      RunLoop mine = run_loop_get_current();
+      run_loop_add_source(mine.get(), source.get(), RunLoopMode::Common);
+      mach_port_invalidate(tap.get());
+      EXPECT_FALSE(run_loop_has_source(mine.get(), source.get()));
+      EXPECT_FALSE(mach_port_create_run_loop_source(tap.get(), 0));
+    }
+    source.reset();
+    tap.reset();
+    EXPECT_EQ(live_event_objects(), objects);
+  }
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo::platform::sim

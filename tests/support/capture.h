@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace gorvath_kelvo::testing {
+
+/// Collects what this process writes to its standard output (descriptor 1) from
+/// construction until `text()`, which puts the real standard output back.
+class CapturedOutput {
+ public:
+  CapturedOutput();
+  ~CapturedOutput();
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  /// Ends the capture (once) and gives everything written meanwhile.
+  std::string text();
+
+ private:
+  int saved_ = -1;
+  int file_ = -1;
+  std::string text_;
+};
+
+/// The number of descriptors this process has open now (entries of /proc/self/fd).
+int open_descriptors();
+
+/// The ids of this process's threads now (entries of /proc/self/task).
+std::set<long> thread_ids();
+
+/// Whether every thread not in `before` has gone. A thread that was just joined can stay
+/// listed a moment longer while the system finishes it, so this waits up to 2 seconds for
+/// the list to shrink back.
+bool no_threads_beyond(const std::set<long>& before);
+
+/// Waits until `condition` holds, asking it again and again, for at most `limit`; gives
+/// whether it held. For outcomes that another thread brings about.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+}  // namespace gorvath_kelvo::testing
