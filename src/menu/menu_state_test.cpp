@@ -158,6 +158,14 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
     if (!taps.empty()) {
       EXPECT_EQ(taps.back()["state"], "removed");
     }
+    if (row.until == Until::Moving) {
+      // The move ended at its next look at `stop`, not at its time limit of 2 s, by which
+      // it would have posted some 66 steps 30 ms apart.
+      const auto pointer_events = world.logged("pointer");
+      const auto posts = std::count_if(pointer_events.begin(), pointer_events.end(),
+                                       [](const auto& e) { return e["by"] == "post"; });
+      EXPECT_LT(posts, 33);
+    }
   }
 }
 
