@@ -96,9 +96,11 @@ Uuid uuid(const json& value, std::string_view where) {
   return out;
 }
 
+PreferenceValue preference(const json& value, std::string_view where);
+
 DisplayConfig display(const json& value, std::string_view where) {
   require_object(value, where);
-  only_keys(value, where, {"id", "bounds", "builtin", "mirror", "mode", "uuid", "name", "screen"});
+  only_keys(value, where, {"id", "bounds", "builtin", "mirror", "mode", "uuid", "name", "screen", "screen_number"});
   if (!value.contains("id")) invalid(std::string(where) + ": \"id\" is required");
   if (!value.contains("bounds")) invalid(std::string(where) + ": \"bounds\" is required");
   DisplayConfig d;
@@ -130,6 +132,7 @@ DisplayConfig display(const json& value, std::string_view where) {
   }
   d.name = value.contains("name") ? text(value["name"], w + ".name") : "Display " + std::to_string(d.id);
   if (value.contains("screen")) d.screen = boolean(value["screen"], w + ".screen");
+  if (value.contains("screen_number")) d.screen_number = preference(value["screen_number"], w + ".screen_number");
   return d;
 }
 

@@ -1,10 +1,12 @@
+#include <cmath>
+
 #include "platform/appkit.h"
 #include "platform/sim/cf.h"
 
 namespace gorvath_kelvo::platform {
 
 struct ScreenObject {
-  DisplayId number = 0;
+  sim::PreferenceValue number;
   std::string name;
 };
 
@@ -14,7 +16,9 @@ std::vector<ScreenRef> screen_screens() {
   std::vector<ScreenRef> screens;
   sim::World::current().with_state([&](const sim::World::State& state) {
     for (const auto& d : state.displays) {
-      if (d.screen) screens.emplace_back(new ScreenObject{d.id, d.name});
+      if (d.screen) {
+        screens.emplace_back(new ScreenObject{d.screen_number.value_or(static_cast<double>(d.id)), d.name});
+      }
     }
   });
   return screens;
@@ -22,7 +26,7 @@ std::vector<ScreenRef> screen_screens() {
 
 CFRef screen_device_description_value(const ScreenObject* screen, std::string_view key) {
   if (key != "NSScreenNumber") return CFRef();
-  return sim::make_number(static_cast<double>(screen->number));
+  return sim::make_preference(screen->number);
 }
 
 std::string screen_localized_name(const ScreenObject* screen) { return screen->name; }
@@ -32,7 +36,11 @@ bool ns_object_is_number(const CFObject* value) {
 }
 
 std::uint32_t ns_number_unsigned_int_value(const CFObject* number) {
-  if (const auto* d = std::get_if<double>(&number->value)) return static_cast<std::uint32_t>(*d);
+  if (const auto* d = std::get_if<double>(&number->value)) {
+    // As NSNumber does: truncated towards zero, then wrapped to 32 bits.
+    if (!(std::fabs(*d) < 9.2e18)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(*d));
+  }
   if (const auto* b = std::get_if<bool>(&number->value)) return *b ? 1u : 0u;
   return 0;
 }

@@ -27,6 +27,9 @@ namespace gorvath_kelvo::platform::sim {
 
 using Uuid = std::array<std::uint8_t, 16>;
 
+/// A value of the Dock's "orientation" preference: absent, text, number or boolean.
+using PreferenceValue = std::variant<std::monostate, std::string, double, bool>;
+
 /// One display of a scenario.
 struct DisplayConfig {
   DisplayId id = 0;
@@ -40,13 +43,13 @@ struct DisplayConfig {
   std::string name;
   /// Whether the application framework lists a screen for the display.
   bool screen = true;
+  /// Extension: the value under "NSScreenNumber" in the screen's device description. None:
+  /// the id as a number; an absent value: no such key; a text: a value that is no number.
+  std::optional<PreferenceValue> screen_number;
 };
 
 /// The UUID a display gets when the scenario gives none: zeros, then the id's four bytes.
 Uuid default_uuid(DisplayId id);
-
-/// A value of the Dock's "orientation" preference: absent, text, number or boolean.
-using PreferenceValue = std::variant<std::monostate, std::string, double, bool>;
 
 /// One fixed child of the Dock's accessibility tree. An empty role or frame cannot be read.
 struct AxChild {
