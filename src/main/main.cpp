@@ -3,7 +3,9 @@
 #include <csignal>
 
 #include "main/commands.h"
+#include "main/mode.h"
 #include "main/report.h"
+#include "menu/application.h"
 #include "platform/posix.h"
 #include "text/output.h"
 #include "text/render.h"
@@ -21,7 +23,17 @@ Status command_line_face() {
 
 }  // namespace
 
-Status main() { return command_line_face(); }
+Status menu_bar_face() {
+  // The application framework may only be driven from the main thread.
+  if (!platform::is_main_thread()) return fail("main thread required");
+  menu::run();
+  return {};
+}
+
+Status main() {
+  if (command_line::select_face() == command_line::Face::MenuBar) return menu_bar_face();
+  return command_line_face();
+}
 
 int run_process() {
   // A closed standard output must show up as a write error, not end the process.

@@ -8,6 +8,11 @@ namespace gorvath_kelvo {
 /// entry turns it into the exit status and the error line.
 Status main();
 
+/// The menu-bar face: runs the menu application on the main thread and then succeeds;
+/// anywhere else fails with "main thread required" without touching the application
+/// framework.
+Status menu_bar_face();
+
 /// The process entry's work after the platform has started: ignores SIGPIPE, runs `main`
 /// and, on failure, writes "Error: " + the quoted message + newline to standard error.
 /// Gives the exit status: 0 on success, 1 on failure.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "menu/application.h"
+
 namespace gorvath_kelvo::menu {
 
 namespace {
@@ -34,8 +36,17 @@ void dealloc(ObjcObject* self, platform::Selector) {
 }
 
 // The methods of `DockMenu` after `dealloc`, in the order they are added: the menu's
-// delegate method and the actions of its items come here.
-std::span<const ControllerMethod> dock_menu_methods() { return {}; }
+// delegate method, then the actions of its items.
+std::span<const ControllerMethod> dock_menu_methods() {
+  static constexpr ControllerMethod methods[] = {
+      {"menuNeedsUpdate:", update_menu},
+      {"selectDisplay:", select_display_method},
+      {"unpin:", unpin_method},
+      {"openAccessibility:", open_accessibility_method},
+      {"quit:", quit_method},
+  };
+  return methods;
+}
 
 }  // namespace
 

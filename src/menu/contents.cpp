@@ -1,0 +1,155 @@
+#include "menu/contents.h"
+
+#include <string>
+
+#include "dock/dock.h"
+#include "layout/screen.h"
+#include "menu/actions.h"
+#include "menu/displays.h"
+#include "menu/dock_menu.h"
+#include "menu/texts.h"
+#include "platform/appkit.h"
+
+namespace gorvath_kelvo::menu {
+
+namespace {
+
+using platform::ObjcObject;
+using platform::StrongId;
+
+// Layout of the status header, in points.
+constexpr double kHeaderHeight = 30;
+constexpr double kLabelInset = 35;
+constexpr double kTrailingInset = 16;
+constexpr double kFontSize = 12;
+constexpr platform::Rect kSymbolFrame{15, 8, 14, 14};
+
+enum class Tint { Accent, Secondary };
+
+struct Header {
+  std::string text;
+  std::string_view symbol;
+  Tint tint;
+  bool pinned;
+};
+
+Header header_for(const MenuState& state) {
+  if (state.pin && state.pin->active->load()) return {"Pinned to " + state.pin->name, "pin.fill", Tint::Accent, true};
+  if (state.pin) return {"Moving Dock to " + state.pin->name + "\u2026", "arrow.right.circle", Tint::Secondary, false};
+  if (state.waiting) return {"Waiting for " + state.waiting->name, "clock", Tint::Secondary, false};
+  return {"Dock pinning off", "pin", Tint::Secondary, false};
+}
+
+// The header's view: the label, sized to fit, and the tinted symbol to its left.
+platform::View header_view(const Header& header) {
+  platform::View label = platform::text_field_label_with_string(header.text);
+  platform::Font font = platform::font_system_font_of_size(kFontSize, platform::FontWeight::Semibold);
+  platform::control_set_font(label.get(), font.get());
+  platform::Color text_color = platform::color_label_color();
+  platform::text_field_set_text_color(label.get(), text_color.get());
+  platform::control_size_to_fit(label.get());
+  const platform::Rect fitted = platform::view_frame(label.get());
+  platform::view_set_frame_origin(label.get(), {kLabelInset, (kHeaderHeight - fitted.height) * 0.5});
+
+  platform::View container =
+      platform::view_init_with_frame({0, 0, fitted.width + kLabelInset + kTrailingInset, kHeaderHeight});
+  platform::view_add_subview(container.get(), label.get());
+
+  platform::Image symbol = platform::image_with_system_symbol_name(header.symbol, std::nullopt);
+  if (symbol) {
+    platform::View image_view = platform::image_view_with_image(symbol.get());
+    platform::view_set_frame(image_view.get(), kSymbolFrame);
+    platform::Color tint = header.tint == Tint::Accent ? platform::color_control_accent_color()
+                                                       : platform::color_secondary_label_color();
+    platform::image_view_set_content_tint_color(image_view.get(), tint.get());
+    platform::view_set_accessibility_element(image_view.get(), false);
+    platform::view_add_subview(container.get(), image_view.get());
+  }
+  return container;
+}
+
+void add(ObjcObject* menu, ObjcObject* controller, std::string_view title, platform::Selector action = nullptr) {
+  StrongId entry = item(controller, title, action);
+  platform::menu_add_item(menu, entry.get());
+}
+
+void add_separator(ObjcObject* menu) {
+  StrongId separator = platform::menu_item_separator_item();
+  platform::menu_add_item(menu, separator.get());
+}
+
+}  // namespace
+
+StrongId item(ObjcObject* controller, std::string_view title, platform::Selector action) {
+  StrongId entry = platform::menu_item_init_with_title(title, action, "");
+  platform::menu_item_set_enabled(entry.get(), action != nullptr);
+  platform::menu_item_set_target(entry.get(), controller);
+  return entry;
+}
+
+void populate(ObjcObject* controller, ObjcObject* menu) {
+  platform::menu_remove_all_items(menu);
+  release_if_displays_changed(controller);
+  auto state = controller_state(controller).take();
+
+  if (state->pin) {
+    auto dock = dock_pid();
+    if (!dock || *dock != state->pin->dock_process_id) {
+      state->release();
+      state->message = std::string(kDockRestartedMessage);
+    }
+  }
+  state->refresh();
+  const bool trusted = dock::is_trusted();
+  if (trusted && state->message == kAllowAccessibilityMessage) state->message.reset();
+
+  const Header header = header_for(*state);
+  {
+    StrongId entry = item(controller, header.text, nullptr);
+    platform::View view = header_view(header);
+    platform::menu_item_set_view(entry.get(), view.get());
+    platform::menu_add_item(menu, entry.get());
+  }
+  if (state->message) add(menu, controller, *state->message);
+
+  auto displays = Displays::read();
+  if (!displays) {
+    add(menu, controller, displays.error());
+  } else if (displays->mirrored) {
+    add(menu, controller, "Turn off display mirroring in System Settings \u2192 Displays.");
+  } else if (displays->screens.size() < 2) {
+    add(menu, controller, "Connect a second display in extended mode.");
+  } else if (!displays->separate_spaces) {
+    add(menu, controller, "Enable Displays have separate Spaces in Desktop & Dock, then log in again.");
+  }
+  if (!trusted) add(menu, controller, "Allow Accessibility to move and pin the Dock.");
+  add_separator(menu);
+
+  if (displays) {
+    const bool selectable = !displays->mirrored && displays->screens.size() >= 2 && displays->separate_spaces;
+    const std::vector<platform::ScreenRef> screens = platform::screen_screens();
+    static const platform::Selector select = platform::sel_register_name("selectDisplay:");
+    for (const layout::Screen& screen : displays->screens) {
+      std::string title = screen_name(screens, screen.id);
+      const bool blocked = layout::edge_midpoint_shared(displays->screens, screen, displays->edge);
+      if (blocked) title += " (Rearrange displays to expose the Dock edge)";
+      StrongId entry = item(controller, title, !blocked && selectable ? select : nullptr);
+      platform::menu_item_set_tag(entry.get(), static_cast<long>(screen.id));
+      if (header.pinned && state->pin->display_id == screen.id) {
+        platform::menu_item_set_state(entry.get(), platform::ControlState::On);
+      }
+      platform::menu_add_item(menu, entry.get());
+    }
+  }
+  add_separator(menu);
+
+  if (!trusted) add(menu, controller, "Open Accessibility Settings\u2026", platform::sel_register_name("openAccessibility:"));
+  if (state->waiting) {
+    add(menu, controller, "Cancel Auto-Repin", platform::sel_register_name("unpin:"));
+  } else if (state->pin) {
+    add(menu, controller, "Unpin Dock", platform::sel_register_name("unpin:"));
+  }
+  add(menu, controller, "Quit Gorvath Kelvo", platform::sel_register_name("quit:"));
+}
+
+}  // namespace gorvath_kelvo::menu

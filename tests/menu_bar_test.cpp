@@ -1,0 +1,383 @@
+// The menu-bar application, run from the built bundle on scenario files: the menu as it
+// opens at each step, and the state machine of pins, waits, messages and quitting as the
+// log shows it.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace gorvath_kelvo {
+namespace {
+
+using json = nlohmann::json;
+using testing::Finished;
+
+// A finished run of the bundle: its status, output and the world's log.
+struct BundleRun {
+  Finished process;
+  std::vector<json> log;
+
+  std::vector<json> events(std::string_view name) const {
+    std::vector<json> out;
+    for (const auto& line : log) {
+      if (line["event"] == name) out.push_back(line);
+    }
+    return out;
+  }
+  // The position of the n-th (0-based) event with that name, or -1.
+  long nth_index(std::string_view name, std::size_t n) const {
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i]["event"] == name && n-- == 0) return static_cast<long>(i);
+    }
+    return -1;
+  }
+  std::vector<json> menus() const {
+    std::vector<json> out;
+    for (const auto& line : events("menu")) out.push_back(line["items"]);
+    return out;
+  }
+  // The position of the first event with that name (and, when given, that field value),
+  // or -1.
+  long index_of(std::string_view name, std::string_view field = {}, const json& value = {}) const {
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i]["event"] != name) continue;
+      if (field.empty() || log[i][std::string(field)] == value) return static_cast<long>(i);
+    }
+    return -1;
+  }
+};
+
+BundleRun run_bundle(const std::string& scenario) {
+  const std::string desktop = testing::write_file(testing::scratch_path("scenario.json"), scenario);
+  const std::string log = testing::scratch_path("log.jsonl");
+  BundleRun run;
+  run.process = testing::run_program(
+      GK_BUNDLE_PROGRAM, {},
+      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", desktop}, {"GORVATH_KELVO_SIM_LOG", log}}});
+  std::istringstream lines(testing::read_file(log));
+  for (std::string line; std::getline(lines, line);) run.log.push_back(json::parse(line));
+  return run;
+}
+
+// The two displays of the default desktop, display 2 with a UUID of its own.
+const std::string kBuiltIn =
+    R"({"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true, "mode": [1512, 3024], "name": "Built-in Retina Display"})";
+const std::string kMonitorUuid = "6f1d2c3b-0000-4000-8000-00000000a002";
+std::string monitor(int id, const std::string& bounds = "[1512, 0, 1920, 1080]") {
+  return R"({"id": )" + std::to_string(id) + R"(, "bounds": )" + bounds +
+         R"(, "name": "27-inch Monitor", "uuid": ")" + kMonitorUuid + R"("})";
+}
+
+// A scenario on the two displays (the Dock on display 1) with these further fields and
+// this script.
+std::string scenario(const std::string& script, const std::string& fields = {}) {
+  std::string text = R"({"displays": [)" + kBuiltIn + ", " + monitor(2) + R"(], "cpu": 0, "dock": {"display": 1})";
+  if (!fields.empty()) text += ", " + fields;
+  return text + R"(, "script": [)" + script + "]}";
+}
+
+// Pinning display 2 and waiting until the hold is in force: a push at display 1's Dock
+// edge goes through the pin's event tap only once the pin's worker serves it.
+const std::string kPinMonitor = R"({"choose": "27-inch Monitor"}, {"wait_for": {"taps": 1}},
+                                   {"pointer": [700, 981], "delta": [0, 4]})";
+const std::string kQuit = R"({"choose": "Quit Gorvath Kelvo"})";
+
+// Menu items as the log lists them.
+json header(const std::string& text, const char* symbol, const char* tint) {
+  return {{"title", text}, {"enabled", false},  {"action", nullptr}, {"tag", 0}, {"checked", false},
+          {"view", {{"text", text}, {"symbol", symbol}, {"tint", tint}}}};
+}
+json off() { return header("Dock pinning off", "pin", "secondaryLabelColor"); }
+json pinned(const std::string& name) { return header("Pinned to " + name, "pin.fill", "controlAccentColor"); }
+json moving(const std::string& name) {
+  return header("Moving Dock to " + name + "\u2026", "arrow.right.circle", "secondaryLabelColor");
+}
+json waiting(const std::string& name) { return header("Waiting for " + name, "clock", "secondaryLabelColor"); }
+json line(const std::string& text) {
+  return {{"title", text}, {"enabled", false}, {"action", nullptr}, {"tag", 0}, {"checked", false}};
+}
+json separator() { return {{"separator", true}}; }
+json display(const std::string& title, long id, bool enabled = true, bool checked = false) {
+  return {{"title", title},
+          {"enabled", enabled},
+          {"action", enabled ? json("selectDisplay:") : json(nullptr)},
+          {"tag", id},
+          {"checked", checked}};
+}
+json action(const std::string& title, const char* selector) {
+  return {{"title", title}, {"enabled", true}, {"action", selector}, {"tag", 0}, {"checked", false}};
+}
+json built_in(bool enabled = true) { return display("Built-in Retina Display", 1, enabled); }
+json monitor_item(long id = 2, bool checked = false) { return display("27-inch Monitor", id, true, checked); }
+json quit_item() { return action("Quit Gorvath Kelvo", "quit:"); }
+json unpin_item() { return action("Unpin Dock", "unpin:"); }
+
+json menu(std::vector<json> items) { return json(std::move(items)); }
+
+const char* const kDisplaysChanged = "Display configuration changed. Select a display to pin Dock again.";
+
+void expect_quit_cleanly(const BundleRun& run) {
+  EXPECT_EQ(run.process.status, 0) << run.process.err;
+  EXPECT_EQ(run.process.err, "");
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back()["event"], "terminate");
+}
+
+// Every menu the run logged, in order: also those opened to choose an item, the last one
+// to choose Quit.
+void expect_menus(const BundleRun& run, const std::vector<json>& expected) {
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("menu " + std::to_string(i));
+    EXPECT_EQ(menus[i], expected[i]);
+  }
+}
+
+TEST(MenuBar, PinUnplugAndReplugUnderAnotherIdThenQuitWhilePinned) {
+  const std::string replugged = "[" + kBuiltIn + ", " + monitor(7) + "]";
+  const BundleRun run = run_bundle(scenario(R"({"open_menu": true}, )" + kPinMonitor + R"(, {"open_menu": true},
+      {"displays": [)" + kBuiltIn + R"(]}, {"open_menu": true},
+      {"displays": )" + replugged + R"(}, {"wait_for": {"taps": 1}}, {"pointer": [700, 981], "delta": [0, 4]},
+      {"open_menu": true}, )" + kQuit));
+  expect_quit_cleanly(run);
+  expect_menus(run, {
+      // The first opening also shows the menu the start-up filled once.
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+      // Choosing opens the menu too.
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true), separator(), unpin_item(),
+            quit_item()}),
+      menu({waiting("27-inch Monitor"), line("Connect a second display in extended mode."), separator(),
+            built_in(false), separator(), action("Cancel Auto-Repin", "unpin:"), quit_item()}),
+      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(), unpin_item(),
+            quit_item()}),
+      // Quit is chosen from the same menu.
+      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(), unpin_item(),
+            quit_item()}),
+  });
+  // The hold rewrote the pushes against display 1's Dock edge, both times.
+  int rewritten = 0;
+  for (const auto& p : run.events("pointer")) rewritten += p["by"] == "user" && p["rewritten"] == true ? 1 : 0;
+  EXPECT_EQ(rewritten, 2);
+  EXPECT_GE(run.index_of("dock", "display", 7), 0);
+  // Quitting stopped the worker (its tap removed) before the application terminated.
+  const auto taps = run.events("tap");
+  ASSERT_FALSE(taps.empty());
+  EXPECT_EQ(taps.back()["state"], "removed");
+  EXPECT_LT(run.index_of("tap", "state", "removed"), run.index_of("terminate"));
+}
+
+TEST(MenuBar, PinChooseAgainAndUnpin) {
+  const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"choose": "27-inch Monitor"}, {"choose": "Unpin Dock"},
+      {"open_menu": true}, )" + kQuit));
+  expect_quit_cleanly(run);
+  const json pinned_menu = menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true),
+                                 separator(), unpin_item(), quit_item()});
+  expect_menus(run, {
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+      pinned_menu,  // choosing the pinned display again changes nothing
+      pinned_menu,
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+  });
+  const auto chosen = run.events("choose");
+  ASSERT_EQ(chosen.size(), 4u);
+  for (const auto& c : chosen) EXPECT_EQ(c["ok"], true) << c;
+  // Only one pin was made: one tap, removed by the unpin before the last opening.
+  EXPECT_EQ(run.events("tap").size(), 2u);
+}
+
+TEST(MenuBar, ThePinEndsWithAMessage) {
+  struct Row {
+    const char* name;
+    std::string steps;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"rearranged", R"({"displays": [)" + kBuiltIn + ", " + monitor(2, "[1512, 100, 1920, 1080]") + "]}",
+       kDisplaysChanged},
+      {"resolution changed", R"({"displays": [)" + kBuiltIn + ", " + monitor(2, "[1512, 0, 2560, 1440]") + "]}",
+       kDisplaysChanged},
+      {"the id handed to another display",
+       R"({"displays": [)" + kBuiltIn + R"(, {"id": 2, "bounds": [1512, 0, 1920, 1080], "name": "27-inch Monitor"}]})",
+       ""},
+      {"sleep", R"({"sleep": true})", "Mac slept. Select a display to pin Dock again."},
+      {"wake", R"({"wake": true})", "Mac slept. Select a display to pin Dock again."},
+      {"Dock restart", R"({"dock": "restart"})", "Dock restarted. Select a display to pin Dock again."},
+      {"Dock quit", R"({"dock": "quit"})", "Dock restarted. Select a display to pin Dock again."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BundleRun run = run_bundle(scenario(kPinMonitor + ", " + row.steps + R"(, {"open_menu": true}, )" + kQuit));
+    expect_quit_cleanly(run);
+    const auto menus = run.menus();
+    ASSERT_EQ(menus.size(), 3u);
+    if (row.message.empty()) {
+      // Another physical display took the id: the pin in force waits for its own display.
+      EXPECT_EQ(menus[1][0], waiting("27-inch Monitor"));
+      EXPECT_EQ(menus[1][menus[1].size() - 2], action("Cancel Auto-Repin", "unpin:"));
+    } else {
+      EXPECT_EQ(menus[1][0], off());
+      EXPECT_EQ(menus[1][1], line(row.message));
+      EXPECT_EQ(menus[1][menus[1].size() - 2], separator());  // no Unpin Dock
+    }
+    // The event released the pin: its worker was stopped before the menu opened again.
+    const long removed = run.index_of("tap", "state", "removed");
+    EXPECT_GE(removed, 0);
+    EXPECT_LT(removed, run.nth_index("menu", 1));
+  }
+}
+
+TEST(MenuBar, AMoveInProgressOrADisplayWithoutUuidIsNotAwaited) {
+  struct Row {
+    const char* name;
+    std::string fields;
+    std::string steps;
+  };
+  const Row rows[] = {
+      // The Dock never follows, so the pin is still moving when the display goes.
+      {"still moving", R"("dock": {"display": 1, "follows": false})",
+       R"({"choose": "27-inch Monitor"}, {"displays": [)" + kBuiltIn + "]}"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = R"({"displays": [)" + kBuiltIn + ", " + monitor(2) + R"(], "cpu": 0, )" + row.fields +
+                       R"(, "script": [)" + row.steps + R"(, {"open_menu": true}, )" + kQuit + "]}";
+    const BundleRun run = run_bundle(text);
+    expect_quit_cleanly(run);
+    const auto menus = run.menus();
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[1], menu({off(), line(kDisplaysChanged), line("Connect a second display in extended mode."),
+                              separator(), built_in(false), separator(), quit_item()}));
+  }
+  // A display without a UUID cannot be recognised when it comes back.
+  const std::string no_uuid = R"({"id": 2, "bounds": [1512, 0, 1920, 1080], "name": "27-inch Monitor", "uuid": null})";
+  const BundleRun run = run_bundle(R"({"displays": [)" + kBuiltIn + ", " + no_uuid +
+                             R"(], "cpu": 0, "dock": {"display": 1}, "script": [)" + kPinMonitor +
+                             R"(, {"displays": [)" + kBuiltIn + R"(]}, {"open_menu": true}, )" + kQuit + "]}");
+  expect_quit_cleanly(run);
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[1][1], line(kDisplaysChanged));
+}
+
+TEST(MenuBar, CancelAutoRepinForgetsTheDisplay) {
+  const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"displays": [)" + kBuiltIn + R"(]},
+      {"choose": "Cancel Auto-Repin"}, {"displays": [)" + kBuiltIn + ", " + monitor(9) + R"(]},
+      {"open_menu": true}, )" + kQuit));
+  expect_quit_cleanly(run);
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), 4u);
+  EXPECT_EQ(menus[1][0], waiting("27-inch Monitor"));
+  EXPECT_EQ(menus[2], menu({off(), separator(), built_in(), monitor_item(9), separator(), quit_item()}));
+  EXPECT_EQ(run.events("tap").size(), 2u);  // no second pin
+}
+
+TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
+  const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"choose": "Open Accessibility Settings…"},
+      {"accessibility": true}, {"open_menu": true}, )" + kQuit, R"("accessibility": false)"));
+  expect_quit_cleanly(run);
+  const json untrusted_tail = {separator(), built_in(), monitor_item(), separator(),
+                               action("Open Accessibility Settings\u2026", "openAccessibility:"), quit_item()};
+  std::vector<json> first{off(), line("Allow Accessibility to move and pin the Dock.")};
+  first.insert(first.end(), untrusted_tail.begin(), untrusted_tail.end());
+  std::vector<json> second{off(),
+                           line("Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again."),
+                           line("Allow Accessibility to move and pin the Dock.")};
+  second.insert(second.end(), untrusted_tail.begin(), untrusted_tail.end());
+  expect_menus(run, {
+      menu(first),
+      menu(second),
+      // Trusted now: the hint is gone and so are the Accessibility items.
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+      menu({off(), separator(), built_in(), monitor_item(), separator(), quit_item()}),
+  });
+  EXPECT_EQ(run.events("accessibility_prompt").size(), 1u);
+  const auto opened = run.events("open_url");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["url"], "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+  EXPECT_TRUE(run.events("tap").empty());
+}
+
+TEST(MenuBar, AWorkerThatFailsLeavesItsMessage) {
+  // The move succeeds; the hold cannot make its event tap. The menu is opened a few times
+  // while the worker ends; every opening shows it moving until it is seen to have failed.
+  const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"dock": 2}},
+      {"open_menu": true}, {"delay_ms": 300, "open_menu": true}, {"delay_ms": 300, "open_menu": true},
+      {"delay_ms": 600, "open_menu": true}, )" + kQuit, R"("faults": {"event_tap": true})"));
+  expect_quit_cleanly(run);
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), 6u);
+  const json failed = menu({off(), line("permission to filter pointer events required. Select a display to try again."),
+                            separator(), built_in(), monitor_item(), separator(), quit_item()});
+  const json still_moving = menu({moving("27-inch Monitor"), separator(), built_in(), monitor_item(), separator(),
+                                  unpin_item(), quit_item()});
+  bool seen_failure = false;
+  for (std::size_t i = 1; i < menus.size(); ++i) {
+    SCOPED_TRACE("menu " + std::to_string(i));
+    if (seen_failure) {
+      EXPECT_EQ(menus[i], failed);
+    } else if (menus[i] != still_moving) {
+      EXPECT_EQ(menus[i], failed);
+      seen_failure = true;
+    }
+  }
+  EXPECT_TRUE(seen_failure);
+}
+
+TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
+  struct Row {
+    const char* name;
+    std::string faults;
+    json buttons;
+    bool labelled;
+  };
+  const Row rows[] = {
+      {"the horse", "", json::parse(R"([{"png": 0, "title": null}])"), true},
+      {"an image that cannot be made", R"("faults": {"image": 9})",
+       json::parse(R"([{"png": null, "title": "Gorvath Kelvo"}])"), true},
+      {"no button", R"("faults": {"status_button": true})", json::array(), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BundleRun run = run_bundle(scenario(R"({"open_menu": true}, )" + kQuit, row.faults));
+    expect_quit_cleanly(run);
+    json buttons = json::array();
+    for (auto b : run.events("button")) buttons.push_back({{"png", b["png"]}, {"title", b["title"]}});
+    EXPECT_EQ(buttons, row.buttons);
+    const auto labels = run.events("status_item");
+    if (row.labelled) {
+      ASSERT_FALSE(labels.empty());
+      EXPECT_EQ(labels.back()["tooltip"], "Gorvath Kelvo");
+      EXPECT_EQ(labels.back()["label"], "Gorvath Kelvo");
+    } else {
+      EXPECT_TRUE(labels.empty());
+    }
+    // The menu is attached either way.
+    EXPECT_EQ(run.menus().size(), 2u);
+  }
+}
+
+TEST(MenuBar, TheBundleIsAnAgentApplication) {
+  const std::string plist = testing::read_file(std::string(GK_BUNDLE) + "/Contents/Info.plist");
+  for (const char* entry : {"<key>LSUIElement</key>\n\t<true/>", "<key>CFBundleExecutable</key>\n\t<string>gorvath-kelvo</string>",
+                            "<key>CFBundleShortVersionString</key>\n\t<string>0.0.2</string>",
+                            "<key>CFBundleName</key>\n\t<string>Gorvath Kelvo</string>",
+                            "<key>CFBundleIdentifier</key>"}) {
+    EXPECT_NE(plist.find(entry), std::string::npos) << entry;
+  }
+  // The same executable outside the bundle is the command-line tool.
+  const Finished tool = testing::run_program(GK_PROGRAM, {});
+  EXPECT_EQ(tool.status, 0);
+  EXPECT_TRUE(tool.out.starts_with("Dock edge: Bottom")) << tool.out;
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo
