@@ -3,7 +3,9 @@
 # desktop: idle at load 0 (the horse stands) and animating at load 100 (it gallops at 20
 # frames per second). Each phase runs the built bundle on its own for WARMUP seconds, then
 # measures over SECONDS seconds of real time (at least 60) from /proc/PID/stat
-# (utime + stime) and /proc/PID/status (VmRSS, VmHWM).
+# (utime + stime, in clock ticks of 10 ms) and /proc/PID/status (VmRSS, VmHWM). The
+# threads' run time in nanoseconds (/proc/PID/task/*/schedstat) is given beside it, since
+# an idle minute may take less than one clock tick.
 #
 #   bench/menu_bar_resources.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -33,6 +35,9 @@ cpu_ticks() {
   awk '{ print $12 + $13 }' <<<"$rest"
 }
 
+# Nanoseconds the process's threads have run so far.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
+
 status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 measure() {
@@ -42,11 +47,13 @@ measure() {
   GORVATH_KELVO_SIM_DESKTOP=$scenario "$program" &
   local pid=$!
   sleep "$warmup"
-  local before after start end
+  local before after start end ns_before ns_after
   before=$(cpu_ticks "$pid")
+  ns_before=$(run_ns "$pid")
   start=$(date +%s.%N)
   sleep "$seconds"
   after=$(cpu_ticks "$pid")
+  ns_after=$(run_ns "$pid")
   end=$(date +%s.%N)
   local rss hwm
   rss=$(status_kib "$pid" VmRSS)
@@ -54,10 +61,10 @@ measure() {
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null || true
   awk -v name="$name" -v b="$before" -v a="$after" -v t="$ticks" -v s="$start" -v e="$end" \
-      -v rss="$rss" -v hwm="$hwm" 'BEGIN {
-    wall = e - s; cpu = (a - b) / t;
-    printf "%-22s %6.1f s measured   CPU %7.1f ms per minute (%.3f%%)   VmRSS %6d KiB   VmHWM %6d KiB\n",
-           name, wall, cpu * 60000 / wall, 100 * cpu / wall, rss, hwm
+      -v nb="$ns_before" -v na="$ns_after" -v rss="$rss" -v hwm="$hwm" 'BEGIN {
+    wall = e - s; cpu = (a - b) / t; ran = (na - nb) / 1e9;
+    printf "%-20s %5.1f s measured   utime+stime %6.1f ms per minute (%.3f%%)   run time %7.2f ms per minute   VmRSS %5d KiB   VmHWM %5d KiB\n",
+           name, wall, cpu * 60000 / wall, 100 * cpu / wall, ran * 60000 / wall, rss, hwm
   }'
 }
 

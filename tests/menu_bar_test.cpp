@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -367,16 +368,51 @@ TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
 
 TEST(MenuBar, TheBundleIsAnAgentApplication) {
   const std::string plist = testing::read_file(std::string(GK_BUNDLE) + "/Contents/Info.plist");
-  for (const char* entry : {"<key>LSUIElement</key>\n\t<true/>", "<key>CFBundleExecutable</key>\n\t<string>gorvath-kelvo</string>",
+  for (const char* entry : {"<key>LSUIElement</key>\n\t<true/>",
+                            "<key>CFBundleExecutable</key>\n\t<string>gorvath-kelvo</string>",
                             "<key>CFBundleShortVersionString</key>\n\t<string>0.0.2</string>",
                             "<key>CFBundleName</key>\n\t<string>Gorvath Kelvo</string>",
                             "<key>CFBundleIdentifier</key>"}) {
     EXPECT_NE(plist.find(entry), std::string::npos) << entry;
   }
-  // The same executable outside the bundle is the command-line tool.
-  const Finished tool = testing::run_program(GK_PROGRAM, {});
-  EXPECT_EQ(tool.status, 0);
-  EXPECT_TRUE(tool.out.starts_with("Dock edge: Bottom")) << tool.out;
+}
+
+TEST(MenuBar, TheFaceFollowsThePathTheProgramWasStartedBy) {
+  namespace fs = std::filesystem;
+  const fs::path root = testing::scratch_path("faces");
+  struct Row {
+    const char* name;
+    fs::path path;
+    bool link;  ///< a symbolic link to the bundle's executable rather than a copy
+    bool menu_bar;
+  };
+  const Row rows[] = {
+      {"in a bundle", root / "Tool.app/Contents/MacOS/tool", false, true},
+      {"named like a bundle itself", root / "bin/tool.app", false, true},
+      {"copied out of the bundle", root / "bin/tool", false, false},
+      {"a link into the bundle", root / "links/tool", true, false},
+      {"in a bundle spelt in capitals", root / "Tool.APP/Contents/MacOS/tool", false, false},
+  };
+  const std::string desktop = testing::write_file(testing::scratch_path("scenario.json"),
+                                                  scenario(R"({"choose": "Quit Gorvath Kelvo"})"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_directories(row.path.parent_path());
+    if (row.link) {
+      fs::create_symlink(GK_BUNDLE_PROGRAM, row.path);
+    } else {
+      fs::copy_file(GK_BUNDLE_PROGRAM, row.path);
+    }
+    const std::string log = testing::scratch_path("log.jsonl");
+    const Finished run = testing::run_program(
+        row.path.string(), {},
+        {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", desktop}, {"GORVATH_KELVO_SIM_LOG", log}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string logged = testing::read_file(log);
+    EXPECT_EQ(logged.find("\"event\":\"terminate\"") != std::string::npos, row.menu_bar) << logged;
+    EXPECT_EQ(run.out.starts_with("Dock edge: Bottom"), !row.menu_bar) << run.out;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
