@@ -7,6 +7,7 @@
 #include "menu/actions.h"
 #include "menu/contents.h"
 #include "menu/dock_menu.h"
+#include "menu/weak_controller.h"
 #include "menu/texts.h"
 #include "platform/dispatch.h"
 #include "platform/posix.h"
@@ -17,30 +18,6 @@ namespace {
 
 using platform::ObjcObject;
 using platform::StrongId;
-
-// The weak reference a notification block holds to its controller. It lives as long as
-// the block and is destroyed on the main thread, where every weak reference to the
-// controller is made, loaded and destroyed.
-class WeakController {
- public:
-  explicit WeakController(ObjcObject* controller) { platform::objc_init_weak(&location_, controller); }
-  ~WeakController() {
-    if (platform::is_main_thread()) {
-      platform::objc_destroy_weak(&location_);
-    } else {
-      platform::dispatch_sync_main_f(&location_, [](void* location) {
-        platform::objc_destroy_weak(static_cast<ObjcObject**>(location));
-      });
-    }
-  }
-  WeakController(const WeakController&) = delete;
-  WeakController& operator=(const WeakController&) = delete;
-
-  StrongId load() { return platform::objc_load_weak_retained(&location_); }
-
- private:
-  ObjcObject* location_ = nullptr;
-};
 
 struct Delivery {
   WeakController* controller;
@@ -62,11 +39,7 @@ platform::Observer observe(ObjcObject* controller, platform::NotificationCenterO
   auto weak = std::make_shared<WeakController>(controller);
   platform::NotificationBlock block = [weak, handler] {
     Delivery delivery{weak.get(), handler};
-    if (platform::is_main_thread()) {
-      deliver(&delivery);
-    } else {
-      platform::dispatch_sync_main_f(&delivery, deliver);
-    }
+    run_on_main_thread(&delivery, deliver);
   };
   weak.reset();
   platform::OperationQueue main = platform::operation_queue_main_queue();

@@ -6,6 +6,7 @@
 
 #include "lock/hold.h"
 #include "menu/dock_menu.h"
+#include "menu/weak_controller.h"
 #include "movement/move.h"
 #include "platform/appkit.h"
 #include "text/render.h"
@@ -42,36 +43,12 @@ Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen
   }
 }
 
-// The weak reference a Dock watch's handler holds to its controller. It lives as long as
-// the handler and is destroyed on the main thread, where every weak reference to the
-// controller is made, loaded and destroyed.
-class WeakController {
- public:
-  explicit WeakController(ObjcObject* controller) { platform::objc_init_weak(&location_, controller); }
-  ~WeakController() {
-    if (platform::is_main_thread()) {
-      platform::objc_destroy_weak(&location_);
-    } else {
-      platform::dispatch_sync_main_f(&location_, [](void* location) {
-        platform::objc_destroy_weak(static_cast<ObjcObject**>(location));
-      });
-    }
-  }
-  WeakController(const WeakController&) = delete;
-  WeakController& operator=(const WeakController&) = delete;
-
-  platform::StrongId load() { return platform::objc_load_weak_retained(&location_); }
-
- private:
-  ObjcObject* location_ = nullptr;
-};
-
 struct DockExit {
   WeakController* controller;
   ProcessId process;
 };
 
-void on_main_thread(void* context) {
+void dock_exit_on_main_thread(void* context) {
   const auto* exit = static_cast<const DockExit*>(context);
   platform::StrongId controller = exit->controller->load();
   if (!controller) return;
@@ -210,11 +187,7 @@ platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process) {
   platform::DispatchBlock handler = [weak, process] {
     DockExit exit{weak.get(), process};
     // The source targets the main queue, so this is normally the main thread already.
-    if (platform::is_main_thread()) {
-      on_main_thread(&exit);
-    } else {
-      platform::dispatch_sync_main_f(&exit, on_main_thread);
-    }
+    run_on_main_thread(&exit, dock_exit_on_main_thread);
   };
   platform::DispatchSource source = platform::dispatch_source_create_process_exit(process);
   if (!source) return source;

@@ -112,7 +112,9 @@ Point pointer(World& world) { return world.with_state([](const World::State& s) 
 std::vector<std::string> tap_log(const World& world) {
   std::vector<std::string> out;
   for (const auto& e : world.logged("tap")) {
-    out.push_back(e["state"].get<std::string>() + (e.contains("reason") ? " " + e["reason"].get<std::string>() : ""));
+    std::string entry = e["state"].get<std::string>();
+    if (e.contains("reason")) entry.append(" ").append(e["reason"].get<std::string>());
+    out.push_back(std::move(entry));
   }
   return out;
 }
