@@ -17,7 +17,7 @@ namespace {
 // Called with the button's mutex held, so that the log shows the changes in their order.
 void log_change(const ButtonObject& button) {
   nlohmann::ordered_json fields;
-  fields["png"] = button.image != nullptr ? nlohmann::ordered_json(button.image->index) : nullptr;
+  fields["png"] = button.image != nullptr ? nlohmann::ordered_json(button.image->facts.index) : nullptr;
   fields["title"] = button.title ? nlohmann::ordered_json(*button.title) : nullptr;
   sim::World::current().log("button", std::move(fields));
 }
@@ -60,7 +60,7 @@ Button World::make_button() { return Button(new ButtonObject); }
 
 ButtonFacts button_facts(const ButtonObject* button) {
   std::lock_guard lock(button->mutex);
-  return {button->image != nullptr ? std::optional<int>(button->image->index) : std::nullopt, button->title,
+  return {button->image != nullptr ? std::optional<int>(button->image->facts.index) : std::nullopt, button->title,
           button->references.load(std::memory_order_relaxed)};
 }
 

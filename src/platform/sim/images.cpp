@@ -55,23 +55,23 @@ Image image_init_with_data(std::span<const unsigned char> bytes) {
   auto decoded = decode(bytes);
   if (!decoded) return Image();
   auto* image = new ImageObject;
-  image->index = index;
-  image->pixel_width = decoded->width;
-  image->pixel_height = decoded->height;
+  image->facts.index = index;
+  image->facts.pixel_width = decoded->width;
+  image->facts.pixel_height = decoded->height;
   // Without resolution information an image is as many points wide as it has pixels.
-  image->width = decoded->width;
-  image->height = decoded->height;
+  image->facts.width = decoded->width;
+  image->facts.height = decoded->height;
   image->rgba = std::move(decoded->rgba);
   live.fetch_add(1, std::memory_order_relaxed);
   return Image(image);
 }
 
 void image_set_size(ImageObject* image, double width, double height) {
-  image->width = width;
-  image->height = height;
+  image->facts.width = width;
+  image->facts.height = height;
 }
 
-void image_set_template(ImageObject* image, bool is_template) { image->is_template = is_template; }
+void image_set_template(ImageObject* image, bool is_template) { image->facts.is_template = is_template; }
 
 namespace sim {
 
@@ -81,7 +81,7 @@ ImageObject* retain(ImageObject* image) {
 }
 
 ImageFacts image_facts(const ImageObject* image) {
-  return {image->index, image->pixel_width, image->pixel_height, image->width, image->height, image->is_template};
+  return image->facts;
 }
 
 long live_images() { return live.load(std::memory_order_relaxed); }

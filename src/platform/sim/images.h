@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
+#include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -13,12 +14,7 @@ namespace gorvath_kelvo::platform {
 /// it keeps a reference.
 struct ImageObject {
   std::atomic<long> references{1};
-  int index = 0;
-  int pixel_width = 0;
-  int pixel_height = 0;
-  double width = 0;
-  double height = 0;
-  bool is_template = false;
+  sim::ImageFacts facts;
   /// The pixels, 8-bit RGBA, row by row.
   std::vector<unsigned char> rgba;
 };

@@ -192,10 +192,10 @@ Image image_with_system_symbol_name(std::string_view name, std::optional<std::st
   auto it = symbols.by_name.find(name);
   if (it == symbols.by_name.end()) {
     auto* image = new ImageObject;
-    image->index = -1;
-    image->pixel_width = image->pixel_height = static_cast<int>(kSymbolSize * 2);
-    image->width = image->height = kSymbolSize;
-    image->is_template = true;
+    image->facts.index = -1;
+    image->facts.pixel_width = image->facts.pixel_height = static_cast<int>(kSymbolSize * 2);
+    image->facts.width = image->facts.height = kSymbolSize;
+    image->facts.is_template = true;
     it = symbols.by_name.emplace(std::string(name), image).first;
     symbols.names.emplace(image, std::string(name));
   }
@@ -208,7 +208,7 @@ View image_view_with_image(ImageObject* image) {
   view->accessibility_element = true;
   if (image != nullptr) {
     view->image = sim::retain(image);
-    view->frame = Rect{0, 0, image->width, image->height};
+    view->frame = Rect{0, 0, image->facts.width, image->facts.height};
   }
   return View(view);
 }
