@@ -115,18 +115,14 @@ void populate(ObjcObject* controller, ObjcObject* menu) {
   auto displays = Displays::read();
   if (!displays) {
     add(menu, controller, displays.error());
-  } else if (displays->mirrored) {
-    add(menu, controller, "Turn off display mirroring in System Settings \u2192 Displays.");
-  } else if (displays->screens.size() < 2) {
-    add(menu, controller, "Connect a second display in extended mode.");
-  } else if (!displays->separate_spaces) {
-    add(menu, controller, "Enable Displays have separate Spaces in Desktop & Dock, then log in again.");
+  } else if (auto reason = displays->unmet_condition()) {
+    add(menu, controller, *reason);
   }
   if (!trusted) add(menu, controller, "Allow Accessibility to move and pin the Dock.");
   add_separator(menu);
 
   if (displays) {
-    const bool selectable = !displays->mirrored && displays->screens.size() >= 2 && displays->separate_spaces;
+    const bool selectable = !displays->unmet_condition();
     const std::vector<platform::ScreenRef> screens = platform::screen_screens();
     static const platform::Selector select = platform::sel_register_name("selectDisplay:");
     for (const layout::Screen& screen : displays->screens) {

@@ -23,10 +23,15 @@ Result<Displays> Displays::read() {
   return displays;
 }
 
+std::optional<std::string_view> Displays::unmet_condition() const {
+  if (mirrored) return "Turn off display mirroring in System Settings \u2192 Displays.";
+  if (screens.size() < 2) return "Connect a second display in extended mode.";
+  if (!separate_spaces) return "Enable Displays have separate Spaces in Desktop & Dock, then log in again.";
+  return std::nullopt;
+}
+
 Result<layout::Screen> Displays::target(DisplayId id) const {
-  if (mirrored) return fail("Turn off display mirroring in System Settings → Displays.");
-  if (screens.size() < 2) return fail("Connect a second display in extended mode.");
-  if (!separate_spaces) return fail("Enable Displays have separate Spaces in Desktop & Dock, then log in again.");
+  if (auto reason = unmet_condition()) return fail(std::string(*reason));
   auto entry = std::find_if(screens.begin(), screens.end(), [id](const layout::Screen& s) { return s.id == id; });
   if (entry == screens.end()) return fail("The display was disconnected. Reopen the menu to refresh the list.");
   if (layout::edge_midpoint_shared(screens, *entry, edge)) {

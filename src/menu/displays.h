@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <ranges>
 #include <span>
 #include <string>
@@ -37,6 +38,11 @@ struct Displays {
   /// nonzero error code as a signed decimal, or with the Dock orientation's own message.
   /// Never fails because of an individual display.
   static Result<Displays> read();
+
+  /// The first condition under which the Dock cannot be pinned at all, as the sentence the
+  /// menu shows: mirroring, fewer than two displays, separate Spaces off (in this order);
+  /// none when the displays allow a pin.
+  std::optional<std::string_view> unmet_condition() const;
 
   /// A copy of the display with id `id` (the first such entry) to pin to, or the first
   /// reason that applies, in this order: "Turn off display mirroring in System Settings →
