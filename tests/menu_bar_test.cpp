@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,7 @@ using json = nlohmann::json;
 using testing::Finished;
 
 // A finished run of the bundle: its status, output and the world's log.
-struct BundleRun {
-  Finished process;
-  std::vector<json> log;
-
-  std::vector<json> events(std::string_view name) const {
-    std::vector<json> out;
-    for (const auto& line : log) {
-      if (line["event"] == name) out.push_back(line);
-    }
-    return out;
-  }
+struct BundleRun : testing::ScenarioRun {
   // The position of the n-th (0-based) event with that name, or -1.
   long nth_index(std::string_view name, std::size_t n) const {
     for (std::size_t i = 0; i < log.size(); ++i) {
@@ -56,14 +45,7 @@ struct BundleRun {
 
 BundleRun run_bundle(const std::string& scenario) {
   const std::string desktop = testing::write_file(testing::scratch_path("scenario.json"), scenario);
-  const std::string log = testing::scratch_path("log.jsonl");
-  BundleRun run;
-  run.process = testing::run_program(
-      GK_BUNDLE_PROGRAM, {},
-      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", desktop}, {"GORVATH_KELVO_SIM_LOG", log}}});
-  std::istringstream lines(testing::read_file(log));
-  for (std::string line; std::getline(lines, line);) run.log.push_back(json::parse(line));
-  return run;
+  return {testing::run_on_desktop(GK_BUNDLE_PROGRAM, desktop)};
 }
 
 // The two displays of the default desktop, display 2 with a UUID of its own.

@@ -9,31 +9,11 @@
 namespace gorvath_kelvo {
 namespace {
 
-using testing::Finished;
-using testing::run_program;
 
-struct Outcome {
-  Finished finished;
-  std::vector<nlohmann::json> log;
-
-  /// The logged events with that name.
-  std::vector<nlohmann::json> logged(const std::string& event) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& line : log) {
-      if (line["event"] == event) out.push_back(line);
-    }
-    return out;
-  }
-};
+using Outcome = testing::ScenarioRun;
 
 Outcome run_with(const std::string& scenario_path, const std::vector<std::string>& arguments) {
-  const std::string log_path = testing::scratch_path("log.jsonl");
-  std::map<std::string, std::string> environment{{"GORVATH_KELVO_SIM_LOG", log_path}};
-  if (!scenario_path.empty()) environment["GORVATH_KELVO_SIM_DESKTOP"] = scenario_path;
-  Outcome run{run_program(GK_PROGRAM, arguments, {.environment = environment}), {}};
-  std::istringstream lines(testing::read_file(log_path));
-  for (std::string line; std::getline(lines, line);) run.log.push_back(nlohmann::json::parse(line));
-  return run;
+  return testing::run_on_desktop(GK_PROGRAM, scenario_path, arguments);
 }
 
 Outcome run_on(const std::string& scenario, const std::vector<std::string>& arguments) {
@@ -89,14 +69,14 @@ std::string locked_line(unsigned display, int pid) {
 
 TEST(MoveCommand, MovesTheDockAndRestoresThePointer) {
   const Outcome run = run_with("", {"move", "2"});
-  ASSERT_TRUE(run.finished.out.starts_with(kReport)) << run.finished.out;
-  EXPECT_TRUE(moved_to_2(run.finished.out.substr(kReport.size()))) << run.finished.out;
-  EXPECT_EQ(run.finished.err, "");
-  EXPECT_EQ(run.finished.status, 0);
-  const auto dock = run.logged("dock");
+  ASSERT_TRUE(run.process.out.starts_with(kReport)) << run.process.out;
+  EXPECT_TRUE(moved_to_2(run.process.out.substr(kReport.size()))) << run.process.out;
+  EXPECT_EQ(run.process.err, "");
+  EXPECT_EQ(run.process.status, 0);
+  const auto dock = run.events("dock");
   ASSERT_EQ(dock.size(), 1u);
   EXPECT_EQ(dock[0]["display"], 2);
-  const auto moves = run.logged("pointer");
+  const auto moves = run.events("pointer");
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back()["by"], "warp");
   EXPECT_EQ(moves.back()["x"], 700.0);
@@ -105,9 +85,9 @@ TEST(MoveCommand, MovesTheDockAndRestoresThePointer) {
 
 TEST(MoveCommand, LeavesADockThatIsAlreadyThere) {
   const Outcome run = run_with("", {"move", "1"});
-  EXPECT_EQ(run.finished.out, kReport + "Dock already on display 1\n");
-  EXPECT_EQ(run.finished.status, 0);
-  EXPECT_TRUE(run.logged("pointer").empty());
+  EXPECT_EQ(run.process.out, kReport + "Dock already on display 1\n");
+  EXPECT_EQ(run.process.status, 0);
+  EXPECT_TRUE(run.events("pointer").empty());
 }
 
 TEST(MoveCommand, ATerminationSignalCancelsTheMove) {
@@ -118,29 +98,29 @@ TEST(MoveCommand, ATerminationSignalCancelsTheMove) {
                                {"wait_for": {"pointer": [2472, 1079]}}, {"signal": ")" +
                                signal + R"("}]})",
                            {"move", "2"});
-    EXPECT_EQ(run.finished.out, kReport + kRestored);
-    EXPECT_EQ(run.finished.err, error_line("move cancelled"));
-    EXPECT_EQ(run.finished.status, 1);
-    ASSERT_FALSE(run.logged("pointer").empty());
-    EXPECT_EQ(run.logged("pointer").back()["by"], "warp");
+    EXPECT_EQ(run.process.out, kReport + kRestored);
+    EXPECT_EQ(run.process.err, error_line("move cancelled"));
+    EXPECT_EQ(run.process.status, 1);
+    ASSERT_FALSE(run.events("pointer").empty());
+    EXPECT_EQ(run.events("pointer").back()["by"], "warp");
   }
 }
 
 TEST(MoveCommand, InterruptScenarioFile) {
   const Outcome run = run_with(scenario_file("move-interrupted.json"), {"move", "2"});
-  EXPECT_EQ(run.finished.err, error_line("move cancelled"));
-  EXPECT_EQ(run.finished.status, 1);
+  EXPECT_EQ(run.process.err, error_line("move cancelled"));
+  EXPECT_EQ(run.process.status, 1);
 }
 
 TEST(MoveCommand, GivesUpWhenTheUserTakesThePointer) {
   const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
                              {"wait_for": {"pointer": [2472, 1071]}}, {"pointer": [100, 100]}]})",
                          {"move", "2"});
-  EXPECT_EQ(run.finished.out, kReport);
-  EXPECT_EQ(run.finished.err, error_line("cancelled by pointer input; retained CGPoint { x: 100.0, y: 100.0 } (last "
+  EXPECT_EQ(run.process.out, kReport);
+  EXPECT_EQ(run.process.err, error_line("cancelled by pointer input; retained CGPoint { x: 100.0, y: 100.0 } (last "
                                          "requested CGPoint { x: 2472.0, y: 1071.0 })"));
-  EXPECT_EQ(run.finished.status, 1);
-  EXPECT_EQ(run.logged("pointer").back()["by"], "user");
+  EXPECT_EQ(run.process.status, 1);
+  EXPECT_EQ(run.events("pointer").back()["by"], "user");
 }
 
 TEST(Commands, CheckTheirArgumentsInOrder) {
@@ -189,10 +169,10 @@ TEST(Commands, CheckTheirArgumentsInOrder) {
     const std::string scenario = row.scenario.empty() ? "{" + kDisplays + "}" : row.scenario;
     const Outcome report = run_on(scenario, {});
     const Outcome run = run_on(scenario, row.arguments);
-    EXPECT_EQ(run.finished.out, report.finished.out);
-    EXPECT_EQ(run.finished.err, error_line(row.message));
-    EXPECT_EQ(run.finished.status, 1);
-    EXPECT_TRUE(run.logged("pointer").empty());
+    EXPECT_EQ(run.process.out, report.process.out);
+    EXPECT_EQ(run.process.err, error_line(row.message));
+    EXPECT_EQ(run.process.status, 1);
+    EXPECT_TRUE(run.events("pointer").empty());
   }
 }
 
@@ -200,9 +180,9 @@ TEST(Commands, AcceptAPlusSignAndLeadingZeros) {
   for (const char* id : {"+2", "002", "+0000000002"}) {
     SCOPED_TRACE(id);
     const Outcome run = run_on("{" + kDisplays + "}", {"move", id});
-    EXPECT_EQ(run.finished.status, 0) << run.finished.err;
-    ASSERT_EQ(run.logged("dock").size(), 1u);
-    EXPECT_EQ(run.logged("dock")[0]["display"], 2);
+    EXPECT_EQ(run.process.status, 0) << run.process.err;
+    ASSERT_EQ(run.events("dock").size(), 1u);
+    EXPECT_EQ(run.events("dock")[0]["display"], 2);
   }
 }
 
@@ -216,24 +196,24 @@ TEST(LockCommand, HoldsAgainstTheUsersPushesUntilAReleaseSignal) {
                                {"pointer": [700, 981], "delta": [0, 4]},
                                {"signal": ")" + signal + R"("}]})",
                            {"lock", "2"});
-    ASSERT_TRUE(run.finished.out.starts_with(kReport)) << run.finished.out;
-    const std::string after = run.finished.out.substr(kReport.size());
-    const std::string tail = locked_line(2, run.finished.pid) + "Released display 2\n";
+    ASSERT_TRUE(run.process.out.starts_with(kReport)) << run.process.out;
+    const std::string after = run.process.out.substr(kReport.size());
+    const std::string tail = locked_line(2, run.process.pid) + "Released display 2\n";
     ASSERT_TRUE(after.ends_with(tail)) << after;
     EXPECT_TRUE(moved_to_2(after.substr(0, after.size() - tail.size()))) << after;
-    EXPECT_EQ(run.finished.err, "");
-    EXPECT_EQ(run.finished.status, 0);
+    EXPECT_EQ(run.process.err, "");
+    EXPECT_EQ(run.process.status, 0);
     // Each push at display 1's Dock edge is pulled back 3 points inside; the Dock stays.
     std::size_t pushes = 0;
-    for (const auto& move : run.logged("pointer")) {
+    for (const auto& move : run.events("pointer")) {
       if (move["by"] != "user") continue;
       ++pushes;
       EXPECT_EQ(move["rewritten"], true);
       EXPECT_EQ(move["y"], 979.0);
     }
     EXPECT_EQ(pushes, 3u);
-    ASSERT_EQ(run.logged("dock").size(), 1u);
-    const auto taps = run.logged("tap");
+    ASSERT_EQ(run.events("dock").size(), 1u);
+    const auto taps = run.events("tap");
     ASSERT_EQ(taps.size(), 2u);
     EXPECT_EQ(taps[0]["state"], "enabled");
     EXPECT_EQ(taps[1]["state"], "removed");
@@ -242,8 +222,8 @@ TEST(LockCommand, HoldsAgainstTheUsersPushesUntilAReleaseSignal) {
 
 TEST(LockCommand, ADragIsNotConstrained) {
   const Outcome run = run_with(scenario_file("lock-user-pushes.json"), {"lock", "2"});
-  EXPECT_EQ(run.finished.status, 0) << run.finished.err;
-  const auto moves = run.logged("pointer");
+  EXPECT_EQ(run.process.status, 0) << run.process.err;
+  const auto moves = run.events("pointer");
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back()["by"], "drag");
   EXPECT_EQ(moves.back()["rewritten"], false);
@@ -253,9 +233,9 @@ TEST(LockCommand, ADragIsNotConstrained) {
 TEST(LockCommand, HoldsADockThatIsAlreadyThere) {
   const Outcome run = run_on("{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"signal": "USR1"}]})",
                          {"lock", "1"});
-  EXPECT_EQ(run.finished.out,
-            kReport + "Dock already on display 1\n" + locked_line(1, run.finished.pid) + "Released display 1\n");
-  EXPECT_EQ(run.finished.status, 0);
+  EXPECT_EQ(run.process.out,
+            kReport + "Dock already on display 1\n" + locked_line(1, run.process.pid) + "Released display 1\n");
+  EXPECT_EQ(run.process.status, 0);
 }
 
 TEST(LockCommand, EndsWhenTheSystemDisablesTheTap) {
@@ -276,10 +256,10 @@ TEST(LockCommand, EndsWhenTheSystemDisablesTheTap) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const Outcome run = run_on(row.scenario, {"lock", "2"});
-    EXPECT_TRUE(run.finished.out.ends_with(locked_line(2, run.finished.pid))) << run.finished.out;
-    EXPECT_EQ(run.finished.err, error_line("event tap disabled; lock released"));
-    EXPECT_EQ(run.finished.status, 1);
-    const auto taps = run.logged("tap");
+    EXPECT_TRUE(run.process.out.ends_with(locked_line(2, run.process.pid))) << run.process.out;
+    EXPECT_EQ(run.process.err, error_line("event tap disabled; lock released"));
+    EXPECT_EQ(run.process.status, 1);
+    const auto taps = run.events("tap");
     ASSERT_EQ(taps.size(), 3u);
     EXPECT_EQ(taps[1]["state"], "disabled");
     EXPECT_EQ(taps[1]["reason"], row.reason);
@@ -304,16 +284,16 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const Outcome run = run_on("{" + kDisplays + R"(, "faults": )" + row.faults + "}", {"lock", "2"});
-    ASSERT_TRUE(run.finished.out.starts_with(kReport)) << run.finished.out;
-    const std::string after = run.finished.out.substr(kReport.size());
+    ASSERT_TRUE(run.process.out.starts_with(kReport)) << run.process.out;
+    const std::string after = run.process.out.substr(kReport.size());
     if (row.moved) {
       EXPECT_TRUE(moved_to_2(after)) << after;
     } else {
       EXPECT_EQ(after, "");
     }
-    EXPECT_EQ(run.finished.err, error_line(row.message));
-    EXPECT_EQ(run.finished.status, 1);
-    for (const auto& tap : run.logged("tap")) EXPECT_NE(tap["state"], "enabled");
+    EXPECT_EQ(run.process.err, error_line(row.message));
+    EXPECT_EQ(run.process.status, 1);
+    for (const auto& tap : run.events("tap")) EXPECT_NE(tap["state"], "enabled");
   }
 }
 

@@ -113,6 +113,25 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   return finished;
 }
 
+std::vector<nlohmann::json> ScenarioRun::events(std::string_view name) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& line : log) {
+    if (line["event"] == name) out.push_back(line);
+  }
+  return out;
+}
+
+ScenarioRun run_on_desktop(const std::string& program, const std::string& scenario_path,
+                           const std::vector<std::string>& arguments) {
+  const std::string log_path = scratch_path("log.jsonl");
+  std::map<std::string, std::string> environment{{"GORVATH_KELVO_SIM_LOG", log_path}};
+  if (!scenario_path.empty()) environment["GORVATH_KELVO_SIM_DESKTOP"] = scenario_path;
+  ScenarioRun run{run_program(program, arguments, {.environment = environment}), {}};
+  std::istringstream lines(read_file(log_path));
+  for (std::string line; std::getline(lines, line);) run.log.push_back(nlohmann::json::parse(line));
+  return run;
+}
+
 std::string scratch_path(const std::string& name) {
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

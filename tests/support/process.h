@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace gorvath_kelvo::testing {
 
@@ -32,6 +35,20 @@ struct RunOptions {
 /// collects its output and status.
 Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {}, const std::string& argv0 = {});
+
+/// A finished run on the simulated desktop, with what the world logged.
+struct ScenarioRun {
+  Finished process;
+  std::vector<nlohmann::json> log;
+
+  /// The logged events with that name, in order.
+  std::vector<nlohmann::json> events(std::string_view name) const;
+};
+
+/// Runs `program` with the arguments on the scenario file at `scenario_path` (empty: the
+/// default desktop), logging to a fresh file, and reads the log back.
+ScenarioRun run_on_desktop(const std::string& program, const std::string& scenario_path,
+                           const std::vector<std::string>& arguments = {});
 
 /// A unique scratch path for this test (not created).
 std::string scratch_path(const std::string& name);

@@ -26,13 +26,7 @@ std::atomic<World*> current_world{nullptr};
 }  // namespace
 
 World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()) {
-  state_.displays = std::move(scenario.displays);
-  state_.separate_spaces = scenario.separate_spaces;
-  state_.accessibility = scenario.accessibility;
-  state_.pointer = scenario.pointer;
-  state_.cpu = scenario.cpu;
-  state_.dock = std::move(scenario.dock);
-  state_.faults = scenario.faults;
+  static_cast<Desktop&>(state_) = std::move(static_cast<Desktop&>(scenario));
   if (state_.dock.display) {
     state_.dock_display = state_.dock.display;
   } else if (!state_.displays.empty()) {

@@ -129,8 +129,9 @@ struct Step {
   StepAction action;
 };
 
-/// A whole scenario: every field with its default filled in.
-struct Scenario {
+/// The desktop a scenario describes, as it stands at start: what the world's state begins
+/// with.
+struct Desktop {
   std::vector<DisplayConfig> displays;
   bool separate_spaces = true;
   bool accessibility = true;
@@ -139,6 +140,10 @@ struct Scenario {
   std::optional<double> cpu;
   DockConfig dock;
   Faults faults;
+};
+
+/// A whole scenario: every field with its default filled in.
+struct Scenario : Desktop {
   std::vector<Step> script;
 };
 
@@ -245,17 +250,11 @@ class World {
   /// is not running makes its next run return at once.
   void stop_event_loop();
 
-  /// The world's mutable state. Reach it only through `with_state`.
-  struct State {
-    std::vector<DisplayConfig> displays;
-    bool separate_spaces = true;
-    bool accessibility = true;
-    Point pointer;
-    std::optional<double> cpu;
-    DockConfig dock;
+  /// The world's mutable state: the desktop as it stands now, and what the world keeps
+  /// track of besides. Reach it only through `with_state`.
+  struct State : Desktop {
     /// The display the Dock shows on now; none when there is no display at all.
     std::optional<DisplayId> dock_display;
-    Faults faults;
     /// The simulated CPU tick counters (user, system, idle, nice) as they stood at
     /// `cpu_since` on the world's clock; they advance from there at the load `cpu`.
     /// 64-bit here, handed out truncated to 32 bits, so they wrap as the host's do.
