@@ -299,11 +299,11 @@ void run_loop_remove_source(RunLoopObject* run_loop, RunLoopSourceObject* source
 void run_loop_run() { run(std::nullopt, {}); }
 
 void run_loop_stop(RunLoopObject* run_loop) {
-  {
-    std::lock_guard lock(run_loop->mutex);
-    if (run_loop->depth == 0) return;
-    run_loop->stop_requested = true;
-  }
+  // Woken under the lock, like a performed task: once stopped, the loop's thread may let go
+  // of its last reference.
+  std::lock_guard lock(run_loop->mutex);
+  if (run_loop->depth == 0) return;
+  run_loop->stop_requested = true;
   run_loop->wake();
 }
 
@@ -359,10 +359,10 @@ RunLoopSourceObject* retain(RunLoopSourceObject* source) {
 }
 
 void run_loop_perform(RunLoopObject* run_loop, RunLoopMode, std::function<void()> task) {
-  {
-    std::lock_guard lock(run_loop->mutex);
-    run_loop->tasks.push_back(std::move(task));
-  }
+  // Woken under the lock: once the task can run, it may let go of the loop's last
+  // reference.
+  std::lock_guard lock(run_loop->mutex);
+  run_loop->tasks.push_back(std::move(task));
   run_loop->wake();
 }
 

@@ -27,10 +27,11 @@ class LoopThread {
  public:
   LoopThread() {
     thread_ = std::thread([this] {
-      RunLoop mine = run_loop_get_current();
-      loop_.store(mine.get());
+      // The helper keeps its own reference, so the loop outlives the thread's until the
+      // helper is done with it.
+      held_ = run_loop_get_current();
+      loop_.store(held_.get());
       run_loop_run_until(std::chrono::hours(1), [this] { return quit_.load(); });
-      loop_.store(nullptr);
     });
     while (loop_.load() == nullptr) std::this_thread::yield();
     id_ = thread_.get_id();
@@ -38,13 +39,14 @@ class LoopThread {
   ~LoopThread() {
     quit_ = true;
     // A piece of work wakes the loop to look at `quit_`.
-    if (RunLoopObject* loop = loop_.load()) run_loop_perform(loop, RunLoopMode::Common, [] {});
+    run_loop_perform(loop_.load(), RunLoopMode::Common, [] {});
     thread_.join();
   }
   RunLoopObject* loop() const { return loop_.load(); }
   std::thread::id id() const { return id_; }
 
  private:
+  RunLoop held_;
   std::atomic<RunLoopObject*> loop_{nullptr};
   std::atomic<bool> quit_{false};
   std::thread thread_;
