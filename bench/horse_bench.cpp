@@ -7,7 +7,6 @@
 #include <string>
 
 #include "horse/horse.h"
-#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::horse {
@@ -19,9 +18,17 @@ using namespace std::chrono_literals;
 sim::World& fresh_world(double cpu_load) {
   auto scenario = sim::parse_scenario(R"({"cpu": )" + std::to_string(cpu_load) + "}");
   auto world = std::make_unique<sim::World>(std::move(*scenario));
+  world->keep_log();
   auto& ref = *world;
   sim::World::install(std::move(world));
   return ref;
+}
+
+// How many times the button changed: its events in the world's log.
+std::size_t button_events(const sim::World& world) {
+  std::size_t count = 0;
+  for (const auto& line : world.log_lines()) count += line.find(R"("event":"button")") != std::string::npos ? 1 : 0;
+  return count;
 }
 
 std::chrono::nanoseconds thread_cpu_time() {
@@ -42,7 +49,7 @@ void BM_IdleMinuteOfSimulatedTime(benchmark::State& state) {
     const long before = sim::timer_firings();
     sim::run_loop_run_until(world.elapsed() + 60s);
     firings = sim::timer_firings() - before;
-    changes = static_cast<long>(world.logged("button").size()) - 1;
+    changes = static_cast<long>(button_events(world)) - 1;
     horse.reset();
   }
   state.counters["timer_firings"] = static_cast<double>(firings);
@@ -62,7 +69,7 @@ void BM_RealTimeCpuCost(benchmark::State& state) {
     auto button = sim::World::make_button();
     auto horse = install(button.get());
     sim::run_loop_run_until(world.elapsed() + 1100ms);
-    const auto shown_before = world.logged("button").size();
+    const auto shown_before = button_events(world);
     const auto wall_start = world.elapsed();
     const auto cpu_start = thread_cpu_time();
     sim::run_loop_run_until(wall_start + kSpan);
@@ -71,7 +78,7 @@ void BM_RealTimeCpuCost(benchmark::State& state) {
     horse.reset();
     const double seconds = std::chrono::duration<double>(wall).count();
     cpu_ms_per_second = std::chrono::duration<double, std::milli>(cpu).count() / seconds;
-    frames_per_second = static_cast<double>(world.logged("button").size() - shown_before) / seconds;
+    frames_per_second = static_cast<double>(button_events(world) - shown_before) / seconds;
   }
   state.counters["cpu_ms_per_s"] = cpu_ms_per_second;
   state.counters["frames_per_s"] = frames_per_second;

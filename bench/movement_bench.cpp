@@ -9,11 +9,10 @@
 #include <thread>
 
 #include "dock/dock.h"
-#include "layout/displays.h"
+#include "layout/active_displays.h"
 #include "lock/tap.h"
 #include "movement/move.h"
 #include "platform/event.h"
-#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::movement {
@@ -59,15 +58,15 @@ class TapThread {
  public:
   explicit TapThread(const std::vector<layout::Screen>& screens) : screens_(screens) {
     thread_ = std::thread([this] {
-      platform::RunLoop loop = platform::run_loop_get_current();
-      record_ = {screens_, 1, layout::Edge::Bottom, &disabled_, loop.get()};
+      platform::RunLoopObject* loop = platform::run_loop_get_current();
+      record_ = {screens_, 1, layout::Edge::Bottom, &disabled_, loop};
       tap_ = platform::event_tap_create(platform::EventTapLocation::HID, platform::EventTapPlacement::HeadInsert,
                                         platform::EventTapOptions::Default, platform::EventMask{1} << 5,
                                         lock::tap_callback, &record_);
       source_ = platform::mach_port_create_run_loop_source(tap_.get(), 0);
-      platform::run_loop_add_source(loop.get(), source_.get(), platform::RunLoopMode::Common);
+      platform::run_loop_add_source(loop, source_.get(), platform::RunLoopMode::Common);
       platform::event_tap_enable(tap_.get(), true);
-      loop_.store(loop.get());
+      loop_.store(loop);
       platform::sim::run_loop_run_until(std::chrono::hours(24), [this] { return quit_.load(); });
       source_.reset();
       platform::mach_port_invalidate(tap_.get());
@@ -76,8 +75,9 @@ class TapThread {
     while (loop_.load() == nullptr) std::this_thread::yield();
   }
   ~TapThread() {
+    // A loop that is not running yet sees `quit_` before it waits.
     quit_ = true;
-    platform::sim::run_loop_perform(loop_.load(), platform::RunLoopMode::Common, [] {});
+    platform::run_loop_stop(loop_.load());
     thread_.join();
   }
 
@@ -85,7 +85,7 @@ class TapThread {
   std::vector<layout::Screen> screens_;
   lock::TapRecord record_;
   bool disabled_ = false;
-  platform::MachPort tap_;
+  platform::EventTap tap_;
   platform::RunLoopSource source_;
   std::atomic<platform::RunLoopObject*> loop_{nullptr};
   std::atomic<bool> quit_{false};

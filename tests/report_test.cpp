@@ -130,7 +130,10 @@ TEST(Report, ClosedStandardOutputEndsWithTheErrorLine) {
 }
 
 TEST(Report, FullStandardOutputEndsWithTheErrorLine) {
-  auto run = run_program("/bin/sh", {"-c", std::string("exec \"") + GK_PROGRAM + "\" > /dev/full"});
+  std::string command = "exec \"";
+  command += GK_PROGRAM;
+  command += "\" > /dev/full";
+  auto run = run_program("/bin/sh", {"-c", command});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Error: \"cannot write to standard output: No space left on device (os error 28)\"\n");
 }

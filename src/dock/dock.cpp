@@ -30,46 +30,53 @@ std::optional<platform::Rect> usable_frame(const platform::CFObject* child) {
   return rect;
 }
 
-// The process id of the first running application with the Dock's bundle identifier.
-std::optional<platform::ProcessId> running_dock() {
+}  // namespace
+
+std::optional<DockProcess> find_dock_process() {
   platform::AutoreleasePool pool;
   auto applications = platform::running_applications_with_bundle_identifier(kDockBundle);
   if (applications.empty()) return std::nullopt;
-  return platform::running_application_process_identifier(applications.front().get());
+  const platform::RunningApplicationObject* dock = applications.front().get();
+  return DockProcess{platform::running_application_process_identifier(dock),
+                     platform::running_application_is_terminated(dock)};
 }
 
-}  // namespace
+std::optional<platform::ProcessId> dock_pid() {
+  const auto dock = find_dock_process();
+  if (!dock || dock->terminated || dock->pid <= 0) return std::nullopt;
+  return dock->pid;
+}
 
 Result<layout::Edge> orientation() {
   CFRef value = platform::cf_preferences_copy_app_value("orientation", kDockBundle);
   if (!value) return layout::Edge::Bottom;
   if (platform::cf_get_type_id(value.get()) != platform::cf_string_type_id()) {
-    return fail("invalid Dock orientation preference");
+    return fail(std::string(kInvalidOrientation));
   }
   std::string text = platform::cf_string_utf8(value.get()).value_or(std::string());
   if (text == "left") return layout::Edge::Left;
   if (text == "bottom") return layout::Edge::Bottom;
   if (text == "right") return layout::Edge::Right;
-  return fail("unknown Dock orientation: " + text);
+  return fail(std::string(kUnknownOrientation) + text);
 }
 
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens) {
-  if (!platform::ax_is_process_trusted()) return fail("Accessibility permission required for the launching app");
-  auto dock_process = running_dock();
-  if (!dock_process) return fail("element not found");
-  CFRef application = platform::ax_ui_element_create_application(*dock_process);
+  if (!platform::ax_is_process_trusted()) return fail(std::string(kPermissionRequired));
+  const auto dock_process = find_dock_process();
+  if (!dock_process) return fail(std::string(kElementNotFound));
+  CFRef application = platform::ax_ui_element_create_application(dock_process->pid);
 
   CFRef children;
   if (auto error = platform::ax_ui_element_copy_attribute_value(application.get(), "AXChildren", children);
       error != 0) {
-    return fail("accessibility error " + std::string(ax_error_name(error)));
+    return fail(std::string(kAccessibilityError) + std::string(ax_error_name(error)));
   }
   if (auto type = platform::cf_get_type_id(children.get()); type != platform::cf_array_type_id()) {
     return fail("expected attribute type " + platform::cf_copy_type_id_description(platform::cf_array_type_id()) +
                 " but got " + platform::cf_copy_type_id_description(type));
   }
   const long count = platform::cf_array_get_count(children.get());
-  if (count == 0) return fail("Dock list frame unavailable");
+  if (count == 0) return fail(std::string(kListFrameUnavailable));
 
   std::optional<layout::DisplayId> found;
   for (long i = 0; i < count; ++i) {
@@ -77,14 +84,14 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
     if (role_of(child) != "AXList") continue;
     auto frame = usable_frame(child);
     if (!frame) continue;
-    if (screens.empty()) return fail("Dock list outside independent display bounds");
+    if (screens.empty()) return fail(std::string(kListOutside));
     const layout::Point centre{frame->x + frame->width * 0.5, frame->y + frame->height * 0.5};
     const layout::Screen* screen = layout::screen_at(screens, centre);
-    if (screen == nullptr) return fail("Dock list outside independent display bounds");
-    if (found) return fail("ambiguous Dock lists");
+    if (screen == nullptr) return fail(std::string(kListOutside));
+    if (found) return fail(std::string(kAmbiguousLists));
     found = screen->id;
   }
-  if (!found) return fail("Dock list frame unavailable");
+  if (!found) return fail(std::string(kListFrameUnavailable));
   return *found;
 }
 

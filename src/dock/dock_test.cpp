@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/cf.h"
+#include "platform/sim/world.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::dock {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 
 TEST(Orientation, ReadsTheDockPreference) {
   struct Row {
@@ -116,18 +117,38 @@ TEST(ObservedDisplay, FollowsTheLiveDockOnEveryEdge) {
 
 TEST(ObservedDisplay, ReleasesEveryObjectItObtains) {
   install_world(scenario_with_children(R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": null}, {"role": "AXList", "frame": [20, 1030, 900, 50]}])"));
-  const long before = platform::sim::live_cf_objects();
+  const long before = platform::sim::live_objects().cf;
   auto ids = std::vector<layout::Screen>{{1, {0, 0, 1920, 1080}}};
   EXPECT_FALSE(observed_display(ids).has_value());
   EXPECT_EQ(orientation(), layout::Edge::Bottom);
-  EXPECT_EQ(platform::sim::live_cf_objects(), before);
+  EXPECT_EQ(platform::sim::live_objects().cf, before);
 }
 
 TEST(RequestAccessibility, AsksTheSystemToPromptWithoutWaiting) {
   auto& world = install_world(R"({"accessibility": false})");
   request_accessibility();
-  EXPECT_EQ(world.logged("accessibility_prompt").size(), 1u);
+  EXPECT_EQ(logged(world, "accessibility_prompt").size(), 1u);
   EXPECT_FALSE(is_trusted());
+}
+
+TEST(DockPid, IsTheRunningDocksPositiveProcessId) {
+  auto& world = install_world(R"({"dock": {"pid": 812}})");
+  EXPECT_EQ(dock_pid(), 812);
+  world.dock_restart();
+  EXPECT_EQ(dock_pid(), 813);
+  world.dock_quit();
+  EXPECT_EQ(dock_pid(), std::nullopt);
+  world.dock_launch();
+  EXPECT_EQ(dock_pid(), 814);
+
+  for (platform::ProcessId pid : {0, -1}) {
+    SCOPED_TRACE(pid);
+    world.with_state([pid](platform::sim::World::State& s) { s.dock.pid = pid; });
+    EXPECT_EQ(dock_pid(), std::nullopt);
+  }
+
+  install_world(R"({"dock": {"running": false}})");
+  EXPECT_EQ(dock_pid(), std::nullopt);
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/runtime.h"
+#include "platform/sim/world.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::horse {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 namespace sim = platform::sim;
 
@@ -61,7 +62,7 @@ class HorseTest : public ::testing::Test {
   };
   std::vector<Shown> shown() const {
     std::vector<Shown> out;
-    for (const auto& event : world_->logged("button")) {
+    for (const auto& event : testing::logged(*world_, "button")) {
       out.push_back({event["png"].is_null() ? std::nullopt : std::optional<int>(event["png"].get<int>()),
                      event["t"].get<double>()});
     }
@@ -272,7 +273,7 @@ TEST_F(HorseTest, RestResetsTheSamplerAndStopsARunningHorse) {
 }
 
 TEST_F(HorseTest, ReleasesEverythingWhenTheLastOwnerLetsGo) {
-  const long live = sim::live_images();
+  const long live = sim::live_objects().images;
   start(100);
   run_to(1.2);
   ASSERT_TRUE(horse_->animation_timer);
@@ -282,7 +283,7 @@ TEST_F(HorseTest, ReleasesEverythingWhenTheLastOwnerLetsGo) {
   EXPECT_TRUE(sim::main_run_loop_timers().empty());
   EXPECT_EQ(host_port_rights(), 0);
   EXPECT_EQ(sim::button_facts(button_.get()).references, 1);
-  EXPECT_EQ(sim::live_images(), live + 1) << "only the frame the button shows";
+  EXPECT_EQ(sim::live_objects().images, live + 1) << "only the frame the button shows";
 
   const auto count = shown().size();
   const long firings = sim::timer_firings();
@@ -297,14 +298,14 @@ TEST(Install, AnImageThatCannotBeMadeLeavesNoIcon) {
   for (int failing : {0, 1, 5, 8, 9, 16}) {
     SCOPED_TRACE(failing);
     auto& world = install_world(R"({"cpu": 50, "faults": {"image": )" + std::to_string(failing) + "}}");
-    const long live = sim::live_images();
+    const long live = sim::live_objects().images;
     auto button = sim::World::make_button();
 
     EXPECT_FALSE(install(button.get()));
     EXPECT_EQ(world.with_state([](const auto& state) { return state.images_made; }), failing + 1)
         << "no image is made after the one that failed";
-    EXPECT_EQ(sim::live_images(), live) << "every image made is released";
-    EXPECT_TRUE(world.logged("button").empty()) << "the standing horse is not shown";
+    EXPECT_EQ(sim::live_objects().images, live) << "every image made is released";
+    EXPECT_TRUE(logged(world, "button").empty()) << "the standing horse is not shown";
     EXPECT_EQ(sim::button_facts(button.get()).references, 1);
     EXPECT_EQ(world.with_state([](const auto& state) { return state.host_port_rights; }), 0);
     EXPECT_TRUE(sim::main_run_loop_timers().empty());

@@ -42,7 +42,7 @@ Wrapped with_event_tap(std::span<const EventType> types, const TapRecord& shared
   platform::EventMask mask = 0;
   for (EventType type : types) mask |= platform::EventMask{1} << static_cast<std::uint32_t>(type);
   auto record = std::make_unique<TapRecord>(shared);
-  platform::MachPort tap =
+  platform::EventTap tap =
       platform::event_tap_create(platform::EventTapLocation::HID, platform::EventTapPlacement::HeadInsert,
                                  platform::EventTapOptions::Default, mask, tap_callback, record.get());
   if (!tap) {
@@ -85,35 +85,29 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
 }
 
 void stop_loop(platform::FileDescriptorObject*, unsigned long, void*) {
-  platform::RunLoop run_loop = platform::run_loop_get_current();
-  platform::run_loop_stop(run_loop.get());
-  run_loop.reset();
+  platform::run_loop_stop(platform::run_loop_get_current());
 }
 
-Status hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-                  const std::atomic<bool>& stop, int release, std::atomic<bool>* active) {
-  platform::FileDescriptor object = platform::file_descriptor_create(release, false, stop_loop, nullptr);
-  if (!object) {
-    platform::close_descriptor(release);
-    return fail("cannot monitor release requests");
-  }
+Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
+                   const std::atomic<bool>& stop, platform::Descriptor release, std::atomic<bool>* active) {
+  platform::FileDescriptor object = platform::file_descriptor_create(release.get(), false, stop_loop, nullptr);
+  if (!object) return Outcome::failure(std::string(kCannotMonitor));
   platform::RunLoopSource source = platform::file_descriptor_create_run_loop_source(object.get(), 0);
   if (!source) {
     object.reset();
-    platform::close_descriptor(release);
-    return fail("cannot attach release signal");
+    return Outcome::failure(std::string(kCannotAttach));
   }
-  platform::RunLoop run_loop = platform::run_loop_get_current();
-  platform::run_loop_add_source(run_loop.get(), source.get(), platform::RunLoopMode::Default);
+  platform::RunLoopObject* run_loop = platform::run_loop_get_current();
+  platform::run_loop_add_source(run_loop, source.get(), platform::RunLoopMode::Default);
   platform::file_descriptor_enable_callbacks(object.get(), platform::kFileDescriptorReadCallBack);
 
   bool disabled = false;
-  const TapRecord record{screens, locked, edge, &disabled, run_loop.get()};
+  const TapRecord record{screens, locked, edge, &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
-    if (stop.load()) return fail("lock cancelled");
+    if (stop.load()) return fail(std::string(kLockCancelled));
     auto observed = dock::observed_display(screens);
     if (!observed) return fail(observed.error());
-    if (*observed != locked) return fail("Dock moved before lock became active");
+    if (*observed != locked) return fail(std::string(kDockMovedFirst));
     if (active != nullptr) {
       active->store(true);
     } else {
@@ -121,48 +115,38 @@ Status hold_until(std::span<const layout::Screen> screens, layout::DisplayId loc
           std::to_string(platform::process_id()) + " or Ctrl+C.\n");
     }
     platform::run_loop_run();
-    if (disabled) return fail("event tap disabled; lock released");
+    if (disabled) return fail(std::string(kTapDisabled));
     return {};
   });
 
-  platform::run_loop_remove_source(run_loop.get(), source.get(), platform::RunLoopMode::Default);
+  platform::run_loop_remove_source(run_loop, source.get(), platform::RunLoopMode::Default);
   platform::file_descriptor_invalidate(object.get());
-  Status result = wrapped.end == TapEnd::NoTap ? fail("permission to filter pointer events required")
-                                               : std::move(wrapped.result);
-  run_loop.reset();
   source.reset();
   object.reset();
-  platform::close_descriptor(release);
-  if (wrapped.end == TapEnd::NoSource) throw TapSourceUnavailable();
-  return result;
+  release.reset();
+  switch (wrapped.end) {
+    case TapEnd::NoTap:
+      return Outcome::failure(std::string(kTapRefused));
+    case TapEnd::NoSource:
+      return Outcome::abnormal(std::string(kNoTapSource));
+    case TapEnd::Ran:
+      break;
+  }
+  return Outcome::from(std::move(wrapped.result));
 }
 
-Status hold(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-            const std::atomic<bool>& stop) {
+Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
+             const std::atomic<bool>& stop) {
   auto pair = platform::socket_pair();
-  if (!pair) return fail(text::os_error(pair.error()));
-  const int release = pair->first;
-  const int signal_end = pair->second;
+  if (!pair) return Outcome::failure(text::os_error(pair.error()));
   for (int signal_number : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) {
-    auto copy = platform::duplicate_close_on_exec(signal_end, 3);
+    auto copy = platform::duplicate_close_on_exec(pair->second.get(), 3);
     const int error = copy ? platform::add_signal_byte_writer(signal_number, *copy) : copy.error();
-    if (error != 0) {
-      if (copy) platform::close_descriptor(*copy);
-      platform::close_descriptor(release);
-      platform::close_descriptor(signal_end);
-      return fail(text::os_error(error));
-    }
+    if (error != 0) return Outcome::failure(text::os_error(error));
   }
-  Status result;
-  try {
-    result = hold_until(screens, locked, edge, stop, release, nullptr);
-  } catch (const TapSourceUnavailable&) {
-    platform::close_descriptor(signal_end);
-    throw;
-  }
-  if (result) say("Released display " + std::to_string(locked) + "\n");
-  platform::close_descriptor(signal_end);
-  return result;
+  Outcome outcome = hold_until(screens, locked, edge, stop, std::move(pair->first), nullptr);
+  if (outcome.kind == Outcome::Kind::Success) say("Released display " + std::to_string(locked) + "\n");
+  return outcome;
 }
 
 }  // namespace gorvath_kelvo::lock

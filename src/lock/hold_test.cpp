@@ -4,13 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <thread>
+#include <memory>
 
-#include "layout/displays.h"
+#include "layout/active_displays.h"
 #include "lock/tap.h"
 #include "platform/posix.h"
-#include "platform/sim/cf.h"
-#include "platform/sim/desktop.h"
+#include "platform/sim/world.h"
 #include "support/allocation_counter.h"
 #include "support/capture.h"
 #include "support/sim.h"
@@ -20,6 +19,7 @@ namespace {
 
 using gorvath_kelvo::testing::CapturedOutput;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using layout::Edge;
 using layout::Point;
 using platform::sim::World;
@@ -41,41 +41,40 @@ struct ReleasePair {
   ReleasePair() {
     auto pair = platform::socket_pair();
     EXPECT_TRUE(pair.has_value());
-    release = pair->first;
-    other = pair->second;
+    release = std::move(pair->first);
+    other = std::move(pair->second);
   }
-  ~ReleasePair() { ::close(other); }
   /// Whether the release end has been closed: the other end reads end of file, or a reset
   /// when the release end went with a byte unread.
   bool release_closed() const {
     char byte;
-    const auto got = ::recv(other, &byte, 1, MSG_DONTWAIT);
+    const auto got = ::recv(other.get(), &byte, 1, MSG_DONTWAIT);
     return got == 0 || (got < 0 && errno == ECONNRESET);
   }
-  int release = -1;
-  int other = -1;
+  platform::Descriptor release;
+  platform::Descriptor other;
 };
 
 // What a hold must give back, whatever its path: descriptors, threads, system objects.
 // The calling thread's run loop lives as long as the thread and is made before counting.
 struct Resources {
-  bool loop_made = static_cast<bool>(platform::run_loop_get_current());
+  bool loop_made = platform::run_loop_get_current() != nullptr;
   int descriptors = testing::open_descriptors();
   std::set<long> threads = testing::thread_ids();
-  long event_objects = platform::sim::live_event_objects();
-  long cf_objects = platform::sim::live_cf_objects();
+  long event_objects = platform::sim::live_objects().events;
+  long cf_objects = platform::sim::live_objects().cf;
 
   void expect_unchanged() const {
     EXPECT_EQ(testing::open_descriptors(), descriptors);
     EXPECT_TRUE(testing::no_threads_beyond(threads));
-    EXPECT_EQ(platform::sim::live_event_objects(), event_objects);
-    EXPECT_EQ(platform::sim::live_cf_objects(), cf_objects);
+    EXPECT_EQ(platform::sim::live_objects().events, event_objects);
+    EXPECT_EQ(platform::sim::live_objects().cf, cf_objects);
   }
 };
 
 std::vector<std::string> tap_states(const World& world) {
   std::vector<std::string> out;
-  for (const auto& event : world.logged("tap")) {
+  for (const auto& event : logged(world, "tap")) {
     out.push_back(event["state"].get<std::string>() + (event.contains("reason") ? " " + event["reason"].get<std::string>() : ""));
   }
   return out;
@@ -87,13 +86,13 @@ TEST(HoldUntil, AByteAlreadyWaitingReleasesAtOnce) {
   const Resources before;
   {
     ReleasePair pair;
-    ASSERT_EQ(::write(pair.other, "x", 1), 1);
+    ASSERT_EQ(::write(pair.other.get(), "x", 1), 1);
     std::atomic<bool> stop{false};
     CapturedOutput out;
-    const Status result = hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr);
+    const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), nullptr);
     EXPECT_EQ(out.text(),
               "Locked display 2. Release with kill -USR1 " + std::to_string(::getpid()) + " or Ctrl+C.\n");
-    EXPECT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(result, Outcome::success()) << result.text;
     EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", "removed"}));
     EXPECT_TRUE(pair.release_closed());
   }
@@ -105,24 +104,27 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
     const char* name;
     std::string scenario;
     bool stop;
-    Status expected;
+    Outcome expected;
     std::vector<std::string> taps;
   };
   const std::vector<std::string> up_and_down{"enabled", "removed"};
   const Row rows[] = {
-      {"stop already requested", desktop(), true, fail("lock cancelled"), up_and_down},
-      {"Dock elsewhere", desktop(R"({"display": 1})"), false, fail("Dock moved before lock became active"),
-       up_and_down},
+      {"stop already requested", desktop(), true, Outcome::failure("lock cancelled"), up_and_down},
+      {"Dock elsewhere", desktop(R"({"display": 1})"), false,
+       Outcome::failure("Dock moved before lock became active"), up_and_down},
       {"Dock unobservable", desktop(R"({"display": 2, "ax": {"error": "kAXErrorCannotComplete"}})"), false,
-       fail("accessibility error kAXErrorCannotComplete"), up_and_down},
+       Outcome::failure("accessibility error kAXErrorCannotComplete"), up_and_down},
       {"not trusted", desktop(R"({"display": 2})", R"("accessibility": false)"), false,
-       fail("permission to filter pointer events required"), {}},
+       Outcome::failure("permission to filter pointer events required"), {}},
       {"tap refused", desktop(R"({"display": 2})", R"("faults": {"event_tap": true})"), false,
-       fail("permission to filter pointer events required"), {}},
+       Outcome::failure("permission to filter pointer events required"), {}},
       {"no descriptor object", desktop(R"({"display": 2})", R"("faults": {"fd_object": true})"), false,
-       fail("cannot monitor release requests"), {}},
+       Outcome::failure("cannot monitor release requests"), {}},
       {"no descriptor source", desktop(R"({"display": 2})", R"("faults": {"fd_source": true})"), false,
-       fail("cannot attach release signal"), {}},
+       Outcome::failure("cannot attach release signal"), {}},
+      // Not a message of the hold: the command line and the menu report it as an abnormal end.
+      {"no run-loop source for the tap", desktop(R"({"display": 2})", R"("faults": {"tap_source": true})"), false,
+       Outcome::abnormal("no run-loop source for the event tap"), {"removed"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -133,7 +135,7 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
       ReleasePair pair;
       std::atomic<bool> stop{row.stop};
       CapturedOutput out;
-      const Status result = hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr);
+      const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), nullptr);
       EXPECT_EQ(out.text(), "");
       EXPECT_EQ(result, row.expected);
       EXPECT_EQ(tap_states(world), row.taps);
@@ -143,38 +145,25 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
   }
 }
 
-TEST(HoldUntil, ATapWithoutRunLoopSourceIsAnAbnormalEnd) {
-  auto& world = install_world(desktop(R"({"display": 2})", R"("faults": {"tap_source": true})"));
-  const auto all = screens();
-  const Resources before;
-  {
-    ReleasePair pair;
-    std::atomic<bool> stop{false};
-    EXPECT_THROW(hold_until(all, 2, Edge::Bottom, stop, pair.release, nullptr), TapSourceUnavailable);
-    EXPECT_TRUE(pair.release_closed());
-    EXPECT_EQ(tap_states(world), std::vector<std::string>{"removed"});
-  }
-  before.expect_unchanged();
-}
-
 // A hold on its own thread, as the menu's pin worker runs it.
 class WorkerHold {
  public:
-  WorkerHold(std::vector<layout::Screen> screens, int release) : screens_(std::move(screens)) {
-    auto thread = platform::thread_create("Dock pin", 2 << 20, [this, release] {
-      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, release, &active_);
+  WorkerHold(std::vector<layout::Screen> screens, platform::Descriptor release) : screens_(std::move(screens)) {
+    auto end = std::make_shared<platform::Descriptor>(std::move(release));
+    auto thread = platform::thread_create("Dock pin", 2 << 20, [this, end] {
+      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), &active_);
     });
     EXPECT_TRUE(thread.has_value());
     if (thread) thread_ = std::move(*thread);
   }
 
-  /// Waits until the hold is in force.
-  void wait_active() const {
-    while (!active_.load()) std::this_thread::yield();
+  /// Waits until the hold is in force; false when it is not within seconds.
+  [[nodiscard]] bool wait_active() const {
+    return testing::eventually([this] { return active_.load(); });
   }
 
   /// Waits for the hold to end and gives its result.
-  Status join() {
+  Outcome join() {
     platform::thread_join(thread_);
     return result_;
   }
@@ -183,45 +172,35 @@ class WorkerHold {
   std::vector<layout::Screen> screens_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> active_{false};
-  Status result_;
+  Outcome result_;
   platform::Thread thread_;
 };
-
-void user_moves(World& world, Point at, Point delta, bool drag = false) {
-  platform::EventObject event;
-  event.type = drag ? platform::EventType::LeftMouseDragged : platform::EventType::MouseMoved;
-  event.location = at;
-  event.delta_x = static_cast<std::int64_t>(delta.x);
-  event.delta_y = static_cast<std::int64_t>(delta.y);
-  platform::sim::deliver(world, event, platform::EventTapLocation::HID,
-                         drag ? platform::sim::PointerBy::Drag : platform::sim::PointerBy::User);
-}
 
 TEST(HoldUntil, KeepsTheUsersPushesOffOtherDocksUntilReleased) {
   auto& world = install_world(desktop());
   const Resources before;
   CapturedOutput out;
-  Status result;
+  Outcome result;
   {
     ReleasePair pair;
-    WorkerHold hold(screens(), pair.release);
-    hold.wait_active();
-    for (int i = 0; i < 3; ++i) user_moves(world, {700, 981}, {0, 4});
+    WorkerHold hold(screens(), std::move(pair.release));
+    EXPECT_TRUE(hold.wait_active());
+    for (int i = 0; i < 3; ++i) world.move_pointer({700, 981}, {0, 4});
     EXPECT_EQ(world.with_state([](const World::State& s) { return s.pointer; }), (Point{700, 979}));
-    user_moves(world, {705, 981}, {0, 4}, true);
+    world.move_pointer({705, 981}, {0, 4}, true);
     // The menu lets go: its end shut down, the worker's end reads end of file.
-    platform::shutdown_write(pair.other);
+    platform::shutdown_write(pair.other.get());
     result = hold.join();
     EXPECT_TRUE(pair.release_closed());
   }
-  EXPECT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(result, Outcome::success()) << result.text;
   EXPECT_EQ(out.text(), "");
-  const auto moves = world.logged("pointer");
+  const auto moves = logged(world, "pointer");
   ASSERT_EQ(moves.size(), 4u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(moves[i]["rewritten"], true);
   EXPECT_EQ(moves[3]["rewritten"], false);
   EXPECT_EQ(moves[3]["y"], 981.0);
-  EXPECT_TRUE(world.logged("dock").empty());
+  EXPECT_TRUE(logged(world, "dock").empty());
   before.expect_unchanged();
 }
 
@@ -233,27 +212,27 @@ TEST(HoldUntil, EndsWhenTheSystemDisablesTheTap) {
     std::string disabled;
   };
   const Row rows[] = {
-      {"by timeout", "{}", [](World&) { platform::sim::disable_all_taps(true); }, "disabled timeout"},
-      {"by user input", "{}", [](World&) { platform::sim::disable_all_taps(false); }, "disabled user_input"},
+      {"by timeout", "{}", [](World& w) { w.disable_taps(true); }, "disabled timeout"},
+      {"by user input", "{}", [](World& w) { w.disable_taps(false); }, "disabled user_input"},
       // With no time to answer, the first event disables the tap and goes on unchanged.
-      {"callback too slow", R"({"tap_timeout_ms": 0})", [](World& w) { user_moves(w, {700, 981}, {0, 4}); },
+      {"callback too slow", R"({"tap_timeout_ms": 0})", [](World& w) { w.move_pointer({700, 981}, {0, 4}); },
        "disabled timeout"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     auto& world = install_world(desktop(R"({"display": 2})", R"("faults": )" + row.faults));
     const Resources before;
-    Status result;
+    Outcome result;
     {
       ReleasePair pair;
-      WorkerHold hold(screens(), pair.release);
-      hold.wait_active();
+      WorkerHold hold(screens(), std::move(pair.release));
+      EXPECT_TRUE(hold.wait_active());
       row.system(world);
       result = hold.join();
     }
-    EXPECT_EQ(result, fail("event tap disabled; lock released"));
+    EXPECT_EQ(result, Outcome::failure("event tap disabled; lock released"));
     EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", row.disabled, "removed"}));
-    for (const auto& move : world.logged("pointer")) EXPECT_EQ(move["rewritten"], false);
+    for (const auto& move : logged(world, "pointer")) EXPECT_EQ(move["rewritten"], false);
     before.expect_unchanged();
   }
 }
@@ -262,8 +241,7 @@ TEST(TapCallback, RewritesWithoutAllocatingAndStopsOnANotice) {
   install_world(desktop());
   const auto all = screens();
   bool disabled = false;
-  platform::RunLoop run_loop = platform::run_loop_get_current();
-  TapRecord record{all, 1, Edge::Bottom, &disabled, run_loop.get()};
+  TapRecord record{all, 1, Edge::Bottom, &disabled, platform::run_loop_get_current()};
   platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
   platform::Event pushing = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
                                                                {2000, 1079}, platform::MouseButton::Left);

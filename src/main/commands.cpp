@@ -4,18 +4,13 @@
 #include <csignal>
 #include <memory>
 
+#include "layout/baseline.h"
 #include "lock/hold.h"
 #include "movement/move.h"
 #include "platform/posix.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::command_line {
-
-namespace {
-
-constexpr std::string_view kUsage = "usage: gorvath-kelvo [move|lock DISPLAY_ID]";
-
-}  // namespace
 
 std::optional<layout::DisplayId> parse_display_id(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -33,11 +28,9 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   if (arguments.empty()) return {};
   if (arguments.size() != 2 || (arguments[0] != "move" && arguments[0] != "lock")) return fail(std::string(kUsage));
   const bool lock = arguments[0] == "lock";
-  if (facts.any_mirrored || facts.screens.size() < 2 || !facts.separate_spaces) {
-    return fail("move requires separate Spaces and independent displays");
-  }
+  if (!layout::unmet_conditions(facts.baseline).empty()) return fail(std::string(kBaselineUnmet));
   const auto id = parse_display_id(arguments[1]);
-  if (!id) return fail("invalid display ID");
+  if (!id) return fail(std::string(kInvalidId));
   const layout::Screen* target = nullptr;
   for (const auto& screen : facts.screens) {
     if (screen.id == *id) {
@@ -45,7 +38,7 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
       break;
     }
   }
-  if (target == nullptr) return fail("display not connected");
+  if (target == nullptr) return fail(std::string(kNotConnected));
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -53,11 +46,9 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   }
   if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop); !moved) return moved;
   if (!lock) return {};
-  try {
-    return lock::hold(facts.screens, target->id, facts.edge, *stop);
-  } catch (const lock::TapSourceUnavailable& abnormal) {
-    return fail(abnormal.what());
-  }
+  Outcome held = lock::hold(facts.screens, target->id, facts.edge, *stop);
+  if (held.kind == Outcome::Kind::Success) return {};
+  return fail(std::move(held.text));
 }
 
 }  // namespace gorvath_kelvo::command_line

@@ -7,7 +7,7 @@
 
 #include "layout/screen.h"
 #include "main/report.h"
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo::command_line {
 
@@ -16,15 +16,20 @@ namespace gorvath_kelvo::command_line {
 /// lone "+", other characters, a larger value) is none.
 std::optional<layout::DisplayId> parse_display_id(std::string_view text);
 
+/// The command line's messages.
+inline constexpr std::string_view kUsage = "usage: gorvath-kelvo [move|lock DISPLAY_ID]";
+inline constexpr std::string_view kBaselineUnmet = "move requires separate Spaces and independent displays";
+inline constexpr std::string_view kInvalidId = "invalid display ID";
+inline constexpr std::string_view kNotConnected = "display not connected";
+
 /// The arguments after the report (`arguments` without the program name), compared byte
 /// for byte: none succeeds; "move ID" moves the Dock to that display; "lock ID" moves it
-/// and holds it until a release signal. Checks, in order: the usage
-/// ("usage: gorvath-kelvo [move|lock DISPLAY_ID]"), the baseline of `facts` ("move requires
-/// separate Spaces and independent displays"), the id ("invalid display ID"), the display
-/// ("display not connected"). Then installs handlers that set a stop flag on SIGINT,
-/// SIGTERM and SIGHUP (kept for the life of the process; a refusal gives its
-/// "{} (os error {})" text) and runs the mover and, for lock, the hold; their failures are
-/// the command's.
+/// and holds it until a release signal. Checks, in order: the usage (`kUsage`), the baseline
+/// of `facts` (`kBaselineUnmet`), the id (`kInvalidId`), the display (`kNotConnected`). Then
+/// installs handlers that set a stop flag on SIGINT, SIGTERM and SIGHUP (kept for the life
+/// of the process; a refusal gives its "{} (os error {})" text) and runs the mover and, for
+/// lock, the hold; their failures are the command's, and the hold's abnormal end fails with
+/// its text.
 Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments);
 
 }  // namespace gorvath_kelvo::command_line

@@ -44,8 +44,7 @@ TEST(RunArguments, ChecksUsageThenBaselineThenIdThenDisplay) {
     auto out = std::make_unique<ReportFacts>();
     out->screens = {{1, {0, 0, 1512, 982}}, {2, {1512, 0, 1920, 1080}}};
     out->screens.resize(displays);
-    out->separate_spaces = separate_spaces;
-    out->any_mirrored = any_mirrored;
+    out->baseline = {any_mirrored, displays, separate_spaces};
     return out;
   };
   const auto two = facts(2, true, false);

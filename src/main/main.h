@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo {
 
@@ -13,9 +13,9 @@ Status main();
 /// framework.
 Status menu_bar_face();
 
-/// The process entry's work after the platform has started: ignores SIGPIPE, runs `main`
-/// and, on failure, writes "Error: " + the quoted message + newline to standard error.
-/// Gives the exit status: 0 on success, 1 on failure.
+/// The process entry's work: ignores SIGPIPE, runs `main` and, on failure, writes "Error: "
+/// + the quoted message + newline to standard error. Gives the exit status: 0 on success,
+/// 1 on failure.
 int run_process();
 
 }  // namespace gorvath_kelvo

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "dock/dock.h"
-#include "layout/displays.h"
+#include "layout/active_displays.h"
+#include "platform/appkit.h"
 #include "platform/posix.h"
 #include "text/output.h"
 #include "text/render.h"
@@ -13,6 +14,18 @@ namespace gorvath_kelvo::command_line {
 namespace {
 
 std::string_view yes_no(bool value) { return value ? "true" : "false"; }
+
+std::string_view baseline_line(layout::Unmet unmet) {
+  switch (unmet) {
+    case layout::Unmet::Mirroring:
+      return "Baseline unavailable: mirrored displays\n";
+    case layout::Unmet::OneDisplay:
+      return "Baseline unavailable: two independent displays required\n";
+    case layout::Unmet::SeparateSpacesOff:
+      return "Baseline unavailable: separate Spaces disabled\n";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -38,18 +51,20 @@ Result<ReportFacts> report() {
   if (!edge) return fail(edge.error());
   facts.edge = *edge;
   if (!platform::is_main_thread()) return fail("main thread required");
-  facts.application = platform::shared_application();
-  facts.separate_spaces = platform::screens_have_separate_spaces();
+  // The application object exists before anything asks the framework a question.
+  platform::shared_application();
+  facts.baseline.displays = facts.screens.size();
+  facts.baseline.separate_spaces = platform::screens_have_separate_spaces();
   const bool trusted = dock::is_trusted();
 
   auto printed = text::print("Dock edge: " + std::string(layout::edge_name(facts.edge)) + "; separate Spaces: " +
-                             std::string(yes_no(facts.separate_spaces)) + "; Accessibility: " +
+                             std::string(yes_no(facts.baseline.separate_spaces)) + "; Accessibility: " +
                              std::string(yes_no(trusted)) + "\n");
   if (!printed) return fail(printed.error());
 
   for (const auto& screen : facts.screens) {
     const bool mirrored = layout::is_mirrored(screen.id);
-    facts.any_mirrored = facts.any_mirrored || mirrored;
+    facts.baseline.mirrored = facts.baseline.mirrored || mirrored;
     const auto scale = layout::display_scale(screen.id);
     const bool builtin = layout::is_builtin(screen.id);
     const bool shared = layout::edge_midpoint_shared(facts.screens, screen, facts.edge);
@@ -57,9 +72,7 @@ Result<ReportFacts> report() {
   }
 
   std::string baseline;
-  if (facts.any_mirrored) baseline += "Baseline unavailable: mirrored displays\n";
-  if (facts.screens.size() < 2) baseline += "Baseline unavailable: two independent displays required\n";
-  if (!facts.separate_spaces) baseline += "Baseline unavailable: separate Spaces disabled\n";
+  for (layout::Unmet unmet : layout::unmet_conditions(facts.baseline)) baseline += baseline_line(unmet);
 
   auto observed = dock::observed_display(facts.screens);
   std::string last = observed ? "Observed Dock: display " + std::to_string(*observed) + "\n"

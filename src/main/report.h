@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/result.h"
+#include "layout/baseline.h"
 #include "layout/screen.h"
-#include "platform/appkit.h"
-#include "text/result.h"
 
 namespace gorvath_kelvo::command_line {
 
@@ -13,17 +13,16 @@ struct ReportFacts {
   /// The active displays in the system's order.
   std::vector<layout::Screen> screens;
   layout::Edge edge = layout::Edge::Bottom;
-  bool separate_spaces = false;
-  bool any_mirrored = false;
-  /// The shared application object, held until the command-line run ends.
-  platform::Application application;
+  /// Mirroring, the number of displays and separate Spaces, as the report found them.
+  layout::Baseline baseline;
 };
 
 /// Prints the status report to standard output, line by line: the Dock's edge, separate
 /// Spaces and Accessibility; one line per display; the unmet baseline conditions; the
 /// observed Dock. Fails before printing anything with "display query failed: {code}", the
-/// orientation's message or "main thread required"; afterwards only when standard output
-/// cannot be written.
+/// orientation's message or "main thread required" (the application framework, which
+/// answers the separate-Spaces question, is for the main thread only); afterwards only when
+/// standard output cannot be written.
 Result<ReportFacts> report();
 
 /// The line printed for one display.

@@ -5,10 +5,9 @@
 
 #include "dock/dock.h"
 #include "horse/horse.h"
-#include "menu/displays.h"
-#include "menu/dock_menu.h"
+#include "menu/controller.h"
+#include "menu/snapshot.h"
 #include "menu/texts.h"
-#include "platform/appkit.h"
 
 namespace gorvath_kelvo::menu {
 
@@ -30,7 +29,7 @@ void pin_to(MenuState& state, ObjcObject* controller, Displays displays, Display
     return;
   }
   if (release_first) state.release();
-  auto pin = Pin::start(std::move(displays), *target, controller);
+  auto pin = Pin::start(std::move(displays), *target, controller, dock_exited);
   if (pin) {
     state.pin.emplace(std::move(*pin));
   } else {
@@ -40,11 +39,11 @@ void pin_to(MenuState& state, ObjcObject* controller, Displays displays, Display
 
 }  // namespace
 
-void select_display(ObjcObject* controller, ObjcObject* item) {
+void select_display(ObjcObject* controller, platform::MenuItemObject* item) {
   auto state = controller_state(controller).take();
   state->refresh();
   const auto requested = static_cast<DisplayId>(platform::menu_item_tag(item));
-  if (state->pin && state->pin->display_id == requested) return;
+  if (state->pin && state->pin->display_id() == requested) return;
   state->waiting.reset();
   auto displays = Displays::read();
   if (!displays) {
@@ -60,14 +59,12 @@ void open_accessibility() {
   dock::request_accessibility();
   platform::Url url = platform::url_with_string(kAccessibilitySettingsLink);
   if (!url) return;
-  platform::Workspace workspace = platform::workspace_shared_workspace();
-  platform::workspace_open_url(workspace.get(), url.get());
+  platform::workspace_open_url(platform::workspace_shared_workspace(), url.get());
 }
 
 void quit(ObjcObject* controller) {
   controller_state(controller).take()->release();
-  platform::Application application = platform::shared_application();
-  platform::application_terminate(application.get());
+  platform::application_terminate(platform::shared_application());
 }
 
 void release_if_displays_changed(ObjcObject* controller) {
@@ -81,24 +78,24 @@ void release_if_displays_changed(ObjcObject* controller) {
   if (auto displays = Displays::read()) {
     const auto& screens = displays->screens;
     const bool present = std::any_of(screens.begin(), screens.end(),
-                                     [&](const layout::Screen& s) { return s.id == pin.display_id; });
+                                     [&](const layout::Screen& s) { return s.id == pin.display_id(); });
     if (!present) {
       verdict = Verdict::Gone;
     } else {
       std::optional<Uuid> uuid;
-      if (pin.repin) uuid = display_uuid(pin.display_id);
-      if (uuid && *uuid != pin.repin->uuid) {
+      if (pin.repin()) uuid = display_uuid(pin.display_id());
+      if (uuid && *uuid != pin.repin()->uuid) {
         // The id now belongs to another physical display.
         verdict = Verdict::Gone;
-      } else if (*displays == pin.displays) {
+      } else if (*displays == pin.displays()) {
         verdict = Verdict::Unchanged;
       }
     }
   }
 
   if (verdict == Verdict::Unchanged) return;
-  if (verdict == Verdict::Gone && pin.active->load() && pin.repin) {
-    RepinTarget awaited = *pin.repin;
+  if (verdict == Verdict::Gone && pin.active() && pin.repin()) {
+    RepinTarget awaited = *pin.repin();
     state->release();
     state->waiting = std::move(awaited);
     return;
@@ -117,6 +114,14 @@ void screens_changed(ObjcObject* controller) {
   if (!found) return;
   state->waiting.reset();
   pin_to(*state, controller, std::move(*displays), *found, false);
+}
+
+void dock_exited(ObjcObject* controller, platform::ProcessId exited) {
+  auto state = controller_state(controller).take();
+  if (state->pin && state->pin->dock_process_id() == exited) {
+    state->release();
+    state->message = std::string(kDockRestartedMessage);
+  }
 }
 
 void release_for_sleep(ObjcObject* controller) {

@@ -9,7 +9,7 @@
 #include "menu/contents.h"
 #include "menu/texts.h"
 #include "platform/appkit.h"
-#include "platform/sim/application.h"
+#include "platform/sim/world.h"
 #include "support/menu_controller.h"
 #include "support/sim.h"
 
@@ -17,6 +17,7 @@ namespace gorvath_kelvo::menu {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::pinned;
 using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::two_displays;
@@ -26,8 +27,8 @@ constexpr const char* kEarlier = "An earlier sentence.";
 const Uuid kMonitorUuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
 // A display item as `populate` makes it.
-StrongId display_item(platform::ObjcObject* controller, DisplayId id) {
-  StrongId entry = item(controller, "display", platform::sel_register_name("selectDisplay:"));
+platform::MenuItem display_item(platform::ObjcObject* controller, DisplayId id) {
+  platform::MenuItem entry = item(controller, "display", platform::sel_register_name("selectDisplay:"));
   platform::menu_item_set_tag(entry.get(), static_cast<long>(id));
   return entry;
 }
@@ -40,7 +41,7 @@ class MenuActions : public gorvath_kelvo::testing::MenuControllerTest {
  protected:
   // Pins display 2 of `scenario` through the action and waits for the hold.
   void pin_monitor() {
-    StrongId entry = display_item(controller(), 2);
+    platform::MenuItem entry = display_item(controller(), 2);
     select_display(controller(), entry.get());
     ASSERT_TRUE(run_until(pinned));
   }
@@ -85,14 +86,14 @@ TEST_F(MenuActions, ChoosingADisplay) {
     if (row.waiting_first) state().take()->waiting = RepinTarget{"27-inch Monitor", kMonitorUuid};
     state().take()->message = kEarlier;
     if (row.before) row.before(world);
-    StrongId entry = display_item(controller(), row.chosen);
+    platform::MenuItem entry = display_item(controller(), row.chosen);
     select_display(controller(), entry.get());
     if (row.status == MenuStatus::Pinned) {
       EXPECT_TRUE(run_until(pinned));
     }
     auto access = state().take();
     EXPECT_EQ(access->status() == MenuStatus::Moving ? MenuStatus::Pinned : access->status(), row.status);
-    EXPECT_EQ(access->pin ? std::optional(access->pin->display_id) : std::nullopt, row.pinned_display);
+    EXPECT_EQ(access->pin ? std::optional(access->pin->display_id()) : std::nullopt, row.pinned_display);
     EXPECT_FALSE(access->waiting.has_value());
     EXPECT_EQ(access->message, row.message);
     access->release();
@@ -138,7 +139,7 @@ TEST_F(MenuActions, APinInForceWaitsForItsDisplayAndFollowsItBack) {
   {
     auto access = state().take();
     ASSERT_TRUE(access->pin.has_value());
-    EXPECT_EQ(access->pin->display_id, 5u);
+    EXPECT_EQ(access->pin->display_id(), 5u);
     EXPECT_FALSE(access->waiting.has_value());
     EXPECT_EQ(access->message, kEarlier);
   }
@@ -252,8 +253,8 @@ TEST_F(MenuActions, UnpinAndOpenAccessibility) {
   state().take()->message = kEarlier;
   open_accessibility();
   EXPECT_EQ(message(), kEarlier);
-  EXPECT_EQ(world.logged("accessibility_prompt").size(), 1u);
-  const auto opened = world.logged("open_url");
+  EXPECT_EQ(logged(world, "accessibility_prompt").size(), 1u);
+  const auto opened = logged(world, "open_url");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]["url"], kAccessibilitySettingsLink);
 }

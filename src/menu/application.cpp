@@ -6,11 +6,10 @@
 #include "horse/horse.h"
 #include "menu/actions.h"
 #include "menu/contents.h"
+#include "menu/controller.h"
 #include "menu/dock_menu.h"
-#include "menu/weak_controller.h"
 #include "menu/texts.h"
-#include "platform/dispatch.h"
-#include "platform/posix.h"
+#include "menu/weak_controller.h"
 
 namespace gorvath_kelvo::menu {
 
@@ -42,72 +41,56 @@ platform::Observer observe(ObjcObject* controller, platform::NotificationCenterO
     run_on_main_thread(&delivery, deliver);
   };
   weak.reset();
-  platform::OperationQueue main = platform::operation_queue_main_queue();
-  return platform::notification_center_add_observer(center, name, main.get(), std::move(block));
+  return platform::notification_center_add_observer(center, name, platform::operation_queue_main_queue(),
+                                                    std::move(block));
 }
 
-void update_menu(ObjcObject* self, platform::Selector, ObjcObject* menu) { populate(self, menu); }
-
-void select_display_method(ObjcObject* self, platform::Selector, ObjcObject* item) { select_display(self, item); }
-
-void unpin_method(ObjcObject* self, platform::Selector, ObjcObject*) { unpin(self); }
-
-void open_accessibility_method(ObjcObject*, platform::Selector, ObjcObject*) { open_accessibility(); }
-
-void quit_method(ObjcObject* self, platform::Selector, ObjcObject*) { quit(self); }
-
 void run() {
-  platform::Application application = platform::shared_application();
+  platform::ApplicationObject* application = platform::shared_application();
   platform::ObjcClass* cls = dock_menu_class();
   // Without its controller the menu-bar face has nothing to run.
   if (cls == nullptr) return;
   StrongId controller = controller_new(cls);
   if (!controller) return;
 
-  platform::NotificationCenter defaults = platform::notification_center_default_center();
+  platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
   platform::Observer screens =
-      observe(controller.get(), defaults.get(), platform::kApplicationDidChangeScreenParametersNotification,
+      observe(controller.get(), defaults, platform::kApplicationDidChangeScreenParametersNotification,
               screens_changed);
-  platform::Workspace workspace = platform::workspace_shared_workspace();
-  platform::NotificationCenter workspace_center = platform::workspace_notification_center(workspace.get());
+  platform::NotificationCenterObject* workspace_center =
+      platform::workspace_notification_center(platform::workspace_shared_workspace());
   platform::Observer sleep =
-      observe(controller.get(), workspace_center.get(), platform::kWorkspaceWillSleepNotification, release_for_sleep);
+      observe(controller.get(), workspace_center, platform::kWorkspaceWillSleepNotification, release_for_sleep);
   platform::Observer wake =
-      observe(controller.get(), workspace_center.get(), platform::kWorkspaceDidWakeNotification, release_for_sleep);
+      observe(controller.get(), workspace_center, platform::kWorkspaceDidWakeNotification, release_for_sleep);
 
-  StrongId menu = platform::menu_new();
+  platform::Menu menu = platform::menu_new();
   platform::menu_set_autoenables_items(menu.get(), false);
   platform::menu_set_delegate(menu.get(), controller.get());
   populate(controller.get(), menu.get());
 
-  platform::StatusBar status_bar = platform::status_bar_system_status_bar();
-  platform::StatusItem status_item =
-      platform::status_bar_status_item_with_length(status_bar.get(), platform::kVariableStatusItemLength);
-  if (platform::Button button = platform::status_item_button(status_item.get())) {
-    platform::button_set_accessibility_label(button.get(), kAppName);
-    platform::button_set_tool_tip(button.get(), kAppName);
-    std::shared_ptr<horse::Horse> icon = horse::install(button.get());
-    if (!icon) platform::button_set_title(button.get(), kAppName);
+  platform::StatusItem status_item = platform::status_bar_status_item_with_length(
+      platform::status_bar_system_status_bar(), platform::kVariableStatusItemLength);
+  if (platform::ButtonObject* button = platform::status_item_button(status_item.get())) {
+    platform::button_set_accessibility_label(button, kAppName);
+    platform::button_set_tool_tip(button, kAppName);
+    std::shared_ptr<horse::Horse> icon = horse::install(button);
+    if (!icon) platform::button_set_title(button, kAppName);
     controller_state(controller.get()).take()->horse = std::move(icon);
   }
   platform::status_item_set_menu(status_item.get(), menu.get());
 
-  platform::application_run(application.get());
+  platform::application_run(application);
 
-  platform::notification_center_remove_observer(defaults.get(), screens.get());
-  platform::notification_center_remove_observer(workspace_center.get(), sleep.get());
-  platform::notification_center_remove_observer(workspace_center.get(), wake.get());
+  platform::notification_center_remove_observer(defaults, screens.get());
+  platform::notification_center_remove_observer(workspace_center, sleep.get());
+  platform::notification_center_remove_observer(workspace_center, wake.get());
   screens.reset();
   sleep.reset();
   wake.reset();
   status_item.reset();
-  status_bar.reset();
   menu.reset();
-  workspace_center.reset();
-  workspace.reset();
-  defaults.reset();
   controller.reset();
-  application.reset();
 }
 
 }  // namespace gorvath_kelvo::menu

@@ -22,12 +22,4 @@ using NotificationHandler = void (*)(platform::ObjcObject* controller);
 platform::Observer observe(platform::ObjcObject* controller, platform::NotificationCenterObject* center,
                            std::string_view name, NotificationHandler handler);
 
-/// The `DockMenu` methods after `dealloc`, as the class adds them: `menuNeedsUpdate:`
-/// (`populate`), `selectDisplay:`, `unpin:`, `openAccessibility:` and `quit:`.
-void update_menu(platform::ObjcObject* self, platform::Selector command, platform::ObjcObject* menu);
-void select_display_method(platform::ObjcObject* self, platform::Selector command, platform::ObjcObject* item);
-void unpin_method(platform::ObjcObject* self, platform::Selector command, platform::ObjcObject* item);
-void open_accessibility_method(platform::ObjcObject* self, platform::Selector command, platform::ObjcObject* item);
-void quit_method(platform::ObjcObject* self, platform::Selector command, platform::ObjcObject* item);
-
 }  // namespace gorvath_kelvo::menu

@@ -8,11 +8,10 @@
 #include <thread>
 
 #include "main/main.h"
+#include "menu/controller.h"
 #include "menu/dock_menu.h"
 #include "platform/appkit.h"
-#include "platform/sim/application.h"
-#include "platform/sim/objc.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/world.h"
 #include "support/main_loop.h"
 #include "support/menu_controller.h"
 #include "support/sim.h"
@@ -21,47 +20,47 @@ namespace gorvath_kelvo::menu {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::two_displays;
 using platform::sim::Center;
 
 TEST(MenuApplication, RunSetsUpTheMenuBarAndTakesItDownWhenTheLoopReturns) {
   auto& world = install_world(two_displays(R"("cpu": 0)"));
-  const long objects_before = platform::sim::live_objects();
+  const long objects_before = platform::sim::live_objects().objc;
   bool checked = false;
-  platform::RunLoop main = platform::run_loop_get_main();
-  platform::sim::run_loop_perform(main.get(), platform::RunLoopMode::Common, [&] {
+  platform::sim::perform_on_main_thread([&] {
     // In the event loop: the observers, the status item with its labels and horse, the
     // menu attached.
     EXPECT_EQ(platform::sim::observer_count(Center::Default), 1);
     EXPECT_EQ(platform::sim::observer_count(Center::Workspace), 2);
     EXPECT_TRUE(platform::sim::has_status_item());
-    platform::StrongId menu = platform::sim::status_item_menu();
-    EXPECT_EQ(platform::sim::menu_items(menu.get()).size(), 6u);  // filled once already
+    platform::Menu menu = platform::sim::status_item_menu();
+    EXPECT_EQ(platform::sim::menu_facts(menu.get()).size(), 6u);  // filled once already
     world.open_menu();
     world.sleep();
     world.wake();
     world.change_displays(world.with_state([](auto& s) { return s.displays; }));
     checked = true;
     // The notifications posted above are delivered before this.
-    platform::sim::run_loop_perform(main.get(), platform::RunLoopMode::Common, [&] { world.stop_event_loop(); });
+    platform::sim::perform_on_main_thread([&] { world.stop_event_loop(); });
   });
   run();
   EXPECT_TRUE(checked);
   EXPECT_EQ(platform::sim::observer_count(Center::Default), 0);
   EXPECT_EQ(platform::sim::observer_count(Center::Workspace), 0);
   EXPECT_FALSE(platform::sim::has_status_item());
-  EXPECT_EQ(platform::sim::live_objects(), objects_before);  // the controller, the menu and its items are gone
+  EXPECT_EQ(platform::sim::live_objects().objc, objects_before);  // the controller, the menu and its items are gone
   EXPECT_EQ(platform::objc_get_class(kDockMenuClassName), dock_menu_class());
 
-  const auto labels = world.logged("status_item");
+  const auto labels = logged(world, "status_item");
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[0]["label"], "Gorvath Kelvo");
   EXPECT_EQ(labels[1]["tooltip"], "Gorvath Kelvo");
-  const auto buttons = world.logged("button");
+  const auto buttons = logged(world, "button");
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]["png"], 0);  // the standing horse; no title
-  EXPECT_EQ(world.logged("menu").size(), 1u);
+  EXPECT_EQ(logged(world, "menu").size(), 1u);
 }
 
 TEST(MenuApplication, TheClassHasItsNameProtocolsAndMethods) {
@@ -84,9 +83,9 @@ void count_call(platform::ObjcObject* controller) {
 
 TEST_F(MenuObservers, AHandlerRunsOnTheMainThreadOnlyWhileTheControllerLives) {
   install_world(two_displays());
-  platform::NotificationCenter defaults = platform::notification_center_default_center();
+  platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
   platform::Observer observer =
-      observe(controller(), defaults.get(), platform::kApplicationDidChangeScreenParametersNotification, count_call);
+      observe(controller(), defaults, platform::kApplicationDidChangeScreenParametersNotification, count_call);
   std::thread other(
       [] { platform::sim::post_notification(Center::Default, platform::kApplicationDidChangeScreenParametersNotification); });
   other.join();
@@ -95,13 +94,13 @@ TEST_F(MenuObservers, AHandlerRunsOnTheMainThreadOnlyWhileTheControllerLives) {
   EXPECT_EQ(message(), "x");
 
   // The block does not keep the controller: once it is gone, a notification does nothing.
-  const long objects = platform::sim::live_objects();
+  const long objects = platform::sim::live_objects().objc;
   state().take()->release();
   controller_.reset();
-  EXPECT_EQ(platform::sim::live_objects(), objects - 1);
+  EXPECT_EQ(platform::sim::live_objects().objc, objects - 1);
   platform::sim::post_notification(Center::Default, platform::kApplicationDidChangeScreenParametersNotification);
   run_main_queue();
-  platform::notification_center_remove_observer(defaults.get(), observer.get());
+  platform::notification_center_remove_observer(defaults, observer.get());
 }
 
 TEST(MenuBarFace, NeedsTheMainThread) {

@@ -5,17 +5,17 @@
 #include "dock/dock.h"
 #include "layout/screen.h"
 #include "menu/actions.h"
-#include "menu/displays.h"
+#include "menu/controller.h"
 #include "menu/dock_menu.h"
+#include "menu/snapshot.h"
 #include "menu/texts.h"
-#include "platform/appkit.h"
 
 namespace gorvath_kelvo::menu {
 
 namespace {
 
+using platform::MenuObject;
 using platform::ObjcObject;
-using platform::StrongId;
 
 // Layout of the status header, in points.
 constexpr double kHeaderHeight = 30;
@@ -34,10 +34,15 @@ struct Header {
 };
 
 Header header_for(const MenuState& state) {
-  if (state.pin && state.pin->active->load()) return {"Pinned to " + state.pin->name, "pin.fill", Tint::Accent, true};
-  if (state.pin) return {"Moving Dock to " + state.pin->name + "\u2026", "arrow.right.circle", Tint::Secondary, false};
-  if (state.waiting) return {"Waiting for " + state.waiting->name, "clock", Tint::Secondary, false};
-  return {"Dock pinning off", "pin", Tint::Secondary, false};
+  if (state.pin && state.pin->active()) {
+    return {std::string(kPinnedTo) + state.pin->name(), "pin.fill", Tint::Accent, true};
+  }
+  if (state.pin) {
+    return {std::string(kMovingDockTo) + state.pin->name() + std::string(kMovingEllipsis), "arrow.right.circle",
+            Tint::Secondary, false};
+  }
+  if (state.waiting) return {std::string(kWaitingFor) + state.waiting->name, "clock", Tint::Secondary, false};
+  return {std::string(kPinningOff), "pin", Tint::Secondary, false};
 }
 
 // The header's view: the label, sized to fit, and the tinted symbol to its left.
@@ -68,33 +73,33 @@ platform::View header_view(const Header& header) {
   return container;
 }
 
-void add(ObjcObject* menu, ObjcObject* controller, std::string_view title, platform::Selector action = nullptr) {
-  StrongId entry = item(controller, title, action);
+void add(MenuObject* menu, ObjcObject* controller, std::string_view title, std::string_view action = {}) {
+  platform::MenuItem entry = item(controller, title, action.empty() ? nullptr : platform::sel_register_name(action));
   platform::menu_add_item(menu, entry.get());
 }
 
-void add_separator(ObjcObject* menu) {
-  StrongId separator = platform::menu_item_separator_item();
+void add_separator(MenuObject* menu) {
+  platform::MenuItem separator = platform::menu_item_separator_item();
   platform::menu_add_item(menu, separator.get());
 }
 
 }  // namespace
 
-StrongId item(ObjcObject* controller, std::string_view title, platform::Selector action) {
-  StrongId entry = platform::menu_item_init_with_title(title, action, "");
+platform::MenuItem item(ObjcObject* controller, std::string_view title, platform::Selector action) {
+  platform::MenuItem entry = platform::menu_item_init_with_title(title, action, "");
   platform::menu_item_set_enabled(entry.get(), action != nullptr);
   platform::menu_item_set_target(entry.get(), controller);
   return entry;
 }
 
-void populate(ObjcObject* controller, ObjcObject* menu) {
+void populate(ObjcObject* controller, MenuObject* menu) {
   platform::menu_remove_all_items(menu);
   release_if_displays_changed(controller);
   auto state = controller_state(controller).take();
 
   if (state->pin) {
-    auto dock = dock_pid();
-    if (!dock || *dock != state->pin->dock_process_id) {
+    auto dock = dock::dock_pid();
+    if (!dock || *dock != state->pin->dock_process_id()) {
       state->release();
       state->message = std::string(kDockRestartedMessage);
     }
@@ -105,7 +110,7 @@ void populate(ObjcObject* controller, ObjcObject* menu) {
 
   const Header header = header_for(*state);
   {
-    StrongId entry = item(controller, header.text, nullptr);
+    platform::MenuItem entry = item(controller, header.text, nullptr);
     platform::View view = header_view(header);
     platform::menu_item_set_view(entry.get(), view.get());
     platform::menu_add_item(menu, entry.get());
@@ -118,20 +123,20 @@ void populate(ObjcObject* controller, ObjcObject* menu) {
   } else if (auto reason = displays->unmet_condition()) {
     add(menu, controller, *reason);
   }
-  if (!trusted) add(menu, controller, "Allow Accessibility to move and pin the Dock.");
+  if (!trusted) add(menu, controller, kAllowAccessibilityLine);
   add_separator(menu);
 
   if (displays) {
     const bool selectable = !displays->unmet_condition();
     const std::vector<platform::ScreenRef> screens = platform::screen_screens();
-    static const platform::Selector select = platform::sel_register_name("selectDisplay:");
+    const platform::Selector select = platform::sel_register_name(kSelectDisplay);
     for (const layout::Screen& screen : displays->screens) {
       std::string title = screen_name(screens, screen.id);
       const bool blocked = layout::edge_midpoint_shared(displays->screens, screen, displays->edge);
-      if (blocked) title += " (Rearrange displays to expose the Dock edge)";
-      StrongId entry = item(controller, title, !blocked && selectable ? select : nullptr);
+      if (blocked) title += kEdgeBlockedSuffix;
+      platform::MenuItem entry = item(controller, title, !blocked && selectable ? select : nullptr);
       platform::menu_item_set_tag(entry.get(), static_cast<long>(screen.id));
-      if (header.pinned && state->pin->display_id == screen.id) {
+      if (header.pinned && state->pin->display_id() == screen.id) {
         platform::menu_item_set_state(entry.get(), platform::ControlState::On);
       }
       platform::menu_add_item(menu, entry.get());
@@ -139,13 +144,13 @@ void populate(ObjcObject* controller, ObjcObject* menu) {
   }
   add_separator(menu);
 
-  if (!trusted) add(menu, controller, "Open Accessibility Settings\u2026", platform::sel_register_name("openAccessibility:"));
+  if (!trusted) add(menu, controller, kOpenAccessibilityItem, kOpenAccessibility);
   if (state->waiting) {
-    add(menu, controller, "Cancel Auto-Repin", platform::sel_register_name("unpin:"));
+    add(menu, controller, kCancelAutoRepinItem, kUnpin);
   } else if (state->pin) {
-    add(menu, controller, "Unpin Dock", platform::sel_register_name("unpin:"));
+    add(menu, controller, kUnpinItem, kUnpin);
   }
-  add(menu, controller, "Quit Gorvath Kelvo", platform::sel_register_name("quit:"));
+  add(menu, controller, kQuitItem, kQuit);
 }
 
 }  // namespace gorvath_kelvo::menu

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/appkit.h"
 #include "platform/runtime.h"
 
 namespace gorvath_kelvo::menu {
@@ -13,10 +14,10 @@ namespace gorvath_kelvo::menu {
 /// Accessibility line, a separator, one item per display (id ascending; the pinned one
 /// checked), a separator, and the actions. Main thread only; takes the controller's state
 /// itself (after `release_if_displays_changed` has given it back).
-void populate(platform::ObjcObject* controller, platform::ObjcObject* menu);
+void populate(platform::ObjcObject* controller, platform::MenuObject* menu);
 
 /// A new menu item aimed at the controller: the title, the action (null for none), no key
 /// equivalent, enabled exactly when it has an action.
-platform::StrongId item(platform::ObjcObject* controller, std::string_view title, platform::Selector action);
+platform::MenuItem item(platform::ObjcObject* controller, std::string_view title, platform::Selector action);
 
 }  // namespace gorvath_kelvo::menu

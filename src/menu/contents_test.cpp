@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "menu/actions.h"
 #include "menu/texts.h"
 #include "platform/appkit.h"
-#include "platform/sim/application.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/world.h"
 #include "support/menu_controller.h"
 #include "support/sim.h"
 
@@ -20,7 +21,6 @@ using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::pinned;
 using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::two_displays;
-using platform::StrongId;
 using platform::sim::ViewFacts;
 using json = nlohmann::json;
 
@@ -34,7 +34,7 @@ class MenuContents : public gorvath_kelvo::testing::MenuControllerTest {
   // Builds the menu and gives its items as the log lists them.
   json build() {
     populate(controller(), menu_.get());
-    return json::parse(platform::sim::describe_menu(menu_.get()).dump());
+    return json::parse(platform::sim::menu_as_logged(menu_.get()));
   }
 
   std::vector<std::string> titles() {
@@ -44,12 +44,12 @@ class MenuContents : public gorvath_kelvo::testing::MenuControllerTest {
   }
 
   void pin_to(DisplayId id) {
-    StrongId entry = item(controller(), "display", platform::sel_register_name("selectDisplay:"));
+    platform::MenuItem entry = item(controller(), "display", platform::sel_register_name("selectDisplay:"));
     platform::menu_item_set_tag(entry.get(), static_cast<long>(id));
     select_display(controller(), entry.get());
   }
 
-  StrongId menu_;
+  platform::Menu menu_;
 };
 
 TEST_F(MenuContents, TheHeaderIsALabelAndATintedSymbol) {
@@ -69,6 +69,8 @@ TEST_F(MenuContents, TheHeaderIsALabelAndATintedSymbol) {
       {"pinned", two_displays(), Arrange::PinAndHold, "Pinned to 27-inch Monitor", "pin.fill", "controlAccentColor"},
       {"waiting", two_displays(), Arrange::Wait, "Waiting for Studio \u201cA\u201d", "clock", "secondaryLabelColor"},
   };
+  // What the header adds around its label, whatever the text.
+  std::set<double> margins;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     install_world(row.scenario);
@@ -81,29 +83,36 @@ TEST_F(MenuContents, TheHeaderIsALabelAndATintedSymbol) {
     EXPECT_EQ(items[0]["title"], row.text);
     EXPECT_EQ(items[0]["enabled"], false);
 
-    const auto header = platform::sim::menu_items(menu_.get()).front();
-    const ViewFacts view = platform::sim::view_facts(platform::sim::menu_item_view(header));
-    // The sim's metrics: 7 points per character at 12 points, 16 high.
-    double width = 0;
-    for (unsigned char c : row.text) width += (c & 0xC0) != 0x80 ? 7 : 0;
+    const auto header = platform::sim::menu_facts(menu_.get()).front();
+    ASSERT_TRUE(header.view.has_value());
+    const ViewFacts& view = *header.view;
     EXPECT_EQ(view.kind, ViewFacts::Kind::View);
-    EXPECT_EQ(view.frame, (platform::Rect{0, 0, width + 35 + 16, 30}));
     ASSERT_EQ(view.subviews.size(), 2u);
     const ViewFacts& label = view.subviews[0];
     EXPECT_EQ(label.kind, ViewFacts::Kind::Label);
     EXPECT_EQ(label.text, row.text);
-    EXPECT_EQ(label.frame, (platform::Rect{35, 7, width, 16}));
     EXPECT_EQ(label.font_size, 12);
     EXPECT_EQ(label.font_weight, platform::FontWeight::Semibold);
     EXPECT_EQ(label.text_color, "labelColor");
     const ViewFacts& symbol = view.subviews[1];
     EXPECT_EQ(symbol.kind, ViewFacts::Kind::ImageView);
-    EXPECT_EQ(symbol.frame, (platform::Rect{15, 8, 14, 14}));
     EXPECT_EQ(symbol.symbol, row.symbol);
     EXPECT_EQ(symbol.tint, row.tint);
     EXPECT_FALSE(symbol.accessibility_element);
+    // Laid out as the system fits the label: the symbol left of the text, both inside the
+    // header and vertically centred in it, the header as wide as its text needs.
+    const auto right = [](const platform::Rect& r) { return r.x + r.width; };
+    const auto middle = [](const platform::Rect& r) { return r.y + r.height * 0.5; };
+    EXPECT_GT(label.frame.width, 0);
+    EXPECT_LE(right(symbol.frame), label.frame.x);
+    EXPECT_GE(symbol.frame.x, 0);
+    EXPECT_LT(right(label.frame), view.frame.width);
+    EXPECT_DOUBLE_EQ(middle(label.frame), view.frame.height * 0.5);
+    EXPECT_DOUBLE_EQ(middle(symbol.frame), view.frame.height * 0.5);
+    margins.insert(view.frame.width - label.frame.width);
     state().take()->release();
   }
+  EXPECT_EQ(margins.size(), 1u) << "the header is as wide as its text needs";
 }
 
 TEST_F(MenuContents, DisplayLinesNameTheirDisplaysAndRefuseBlockedEdges) {
@@ -192,14 +201,14 @@ TEST_F(MenuContents, OnlyThePermissionHintGoesOnceTrusted) {
 
 TEST_F(MenuContents, TheMenuHoldsOnlyTheLastBuild) {
   install_world(two_displays());
-  const long before = platform::sim::live_objects();
+  const long before = platform::sim::live_objects().objc;
   build();
-  const long after_one = platform::sim::live_objects();
+  const long after_one = platform::sim::live_objects().objc;
   build();
-  EXPECT_EQ(platform::sim::live_objects(), after_one);
+  EXPECT_EQ(platform::sim::live_objects().objc, after_one);
   EXPECT_GT(after_one, before);
   platform::menu_remove_all_items(menu_.get());
-  EXPECT_EQ(platform::sim::live_objects(), before);
+  EXPECT_EQ(platform::sim::live_objects().objc, before);
 }
 
 }  // namespace

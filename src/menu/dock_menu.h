@@ -1,10 +1,7 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
-#include "menu/exclusive.h"
-#include "menu/menu_state.h"
 #include "platform/runtime.h"
 
 namespace gorvath_kelvo::menu {
@@ -13,29 +10,17 @@ namespace gorvath_kelvo::menu {
 /// the program version.
 inline constexpr std::string_view kDockMenuClassName = "gorvath_kelvo::menu::DockMenu0.0.2";
 
-/// A method of the controller class that takes one object argument.
-struct ControllerMethod {
-  std::string_view selector;
-  platform::MethodOneObject implementation;
-};
+/// The selectors of the controller's methods: the menu's delegate method and the actions
+/// its items send.
+inline constexpr std::string_view kMenuNeedsUpdate = "menuNeedsUpdate:";
+inline constexpr std::string_view kSelectDisplay = "selectDisplay:";
+inline constexpr std::string_view kUnpin = "unpin:";
+inline constexpr std::string_view kOpenAccessibility = "openAccessibility:";
+inline constexpr std::string_view kQuit = "quit:";
 
-/// Defines a controller class named `name`: a subclass of NSObject adopting NSObject and
-/// then NSMenuDelegate (each only when the runtime knows it), with the `dealloc` that
-/// releases the controller's state and then `methods` in order, registered with the
-/// runtime. When the runtime already has a class of that name, that class is given as it
-/// is. Null only when there is neither.
-platform::ObjcClass* define_controller_class(std::string_view name, std::span<const ControllerMethod> methods);
-
-/// The `DockMenu` class with all its methods, registered on first use in the process (an
-/// existing class of that name is used).
+/// The `DockMenu` class, registered on first use in the process (an existing class of that
+/// name is used): the menu's delegate method (`populate`) and the actions of its items
+/// (`select_display`, `unpin`, `open_accessibility`, `quit`), under the selectors above.
 platform::ObjcClass* dock_menu_class();
-
-/// A new controller of class `cls` (from `define_controller_class`) with an empty state,
-/// initialised through NSObject's `init`; an empty reference when `init` gives no object.
-platform::StrongId controller_new(platform::ObjcClass* cls);
-
-/// The controller's state behind its exclusive-access guard. `controller` must come from
-/// `controller_new` and be alive.
-Exclusive<MenuState>& controller_state(platform::ObjcObject* controller);
 
 }  // namespace gorvath_kelvo::menu

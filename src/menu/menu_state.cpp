@@ -5,26 +5,28 @@
 namespace gorvath_kelvo::menu {
 
 MenuStatus MenuState::status() const {
-  if (pin) return pin->active->load(std::memory_order_acquire) ? MenuStatus::Pinned : MenuStatus::Moving;
+  if (pin) return pin->active() ? MenuStatus::Pinned : MenuStatus::Moving;
   return waiting ? MenuStatus::Waiting : MenuStatus::Off;
 }
 
 void MenuState::refresh() {
   if (!pin || !pin->finished()) return;
-  Pin ended = std::move(*pin);
-  pin.reset();
-  ended.cancel_watch();
-  const Outcome outcome = ended.join();
-  ended.dispose();
+  Outcome outcome;
+  {
+    Pin ended = std::move(*pin);
+    pin.reset();
+    ended.cancel_watch();
+    outcome = ended.join();
+  }
   switch (outcome.kind) {
     case Outcome::Kind::Success:
       message.reset();
       break;
     case Outcome::Kind::Failure:
-      message = outcome.text + ". Select a display to try again.";
+      message = outcome.text + std::string(kTryAgain);
       break;
     case Outcome::Kind::Abnormal:
-      message = "Dock control stopped. Select a display to try again.";
+      message = std::string(kControlStopped);
       break;
   }
 }
@@ -38,7 +40,6 @@ void MenuState::release() {
     ending.shut_down_release_socket();
     // Whatever the worker says now, a release never produces a message.
     static_cast<void>(ending.join());
-    ending.dispose();
   }
   waiting.reset();
   message.reset();

@@ -3,11 +3,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "horse/horse.h"
 #include "menu/pin.h"
 
 namespace gorvath_kelvo::menu {
+
+/// What follows a pin's failure text in the message.
+inline constexpr std::string_view kTryAgain = ". Select a display to try again.";
+/// The message of a pin's abnormal end.
+inline constexpr std::string_view kControlStopped = "Dock control stopped. Select a display to try again.";
 
 /// The status line the menu shows, decided by the state's pin, its `active` flag and
 /// `waiting`.
@@ -36,9 +42,8 @@ struct MenuState {
 
   /// Collects a pin whose worker has ended by itself: removes it, cancels its Dock watch,
   /// joins the worker (which does not wait) and disposes of it. A failure text t becomes
-  /// the message "{t}. Select a display to try again.", an abnormal end "Dock control
-  /// stopped. Select a display to try again.", and a success clears the message. Without
-  /// a pin, or while its worker still runs, nothing changes.
+  /// the message t + `kTryAgain`, an abnormal end `kControlStopped`, and a success clears
+  /// the message. Without a pin, or while its worker still runs, nothing changes.
   void refresh();
 
   /// Stops the pin, if any: cancels its Dock watch, sets `stop`, shuts down the sending

@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::MenuControllerTest;
 using gorvath_kelvo::testing::open_descriptors;
 using gorvath_kelvo::testing::pinned;
@@ -117,7 +118,7 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
 
     switch (row.until) {
       case Until::Moving:
-        ASSERT_TRUE(run_main_until([&] { return !world.logged("pointer").empty(); }));
+        ASSERT_TRUE(run_main_until([&] { return !logged(world, "pointer").empty(); }));
         break;
       case Until::Pinned:
         ASSERT_TRUE(run_until(pinned));
@@ -138,7 +139,7 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
       }
     }
     if (row.action == Action::EndHoldThenRefresh) {
-      platform::shutdown_write(state().take()->pin->release_socket);
+      platform::shutdown_write(state().take()->pin->release_socket());
       ASSERT_TRUE(run_until(worker_ended));
     }
     {
@@ -154,14 +155,14 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
     }
     EXPECT_TRUE(no_worker_left());
     EXPECT_EQ(open_descriptors(), descriptors);
-    const auto taps = world.logged("tap");
+    const auto taps = logged(world, "tap");
     if (!taps.empty()) {
       EXPECT_EQ(taps.back()["state"], "removed");
     }
     if (row.until == Until::Moving) {
       // The move ended at its next look at `stop`, not at its time limit of 2 s, by which
       // it would have posted some 66 steps 30 ms apart.
-      const auto pointer_events = world.logged("pointer");
+      const auto pointer_events = logged(world, "pointer");
       const auto posts = std::count_if(pointer_events.begin(), pointer_events.end(),
                                        [](const auto& e) { return e["by"] == "post"; });
       EXPECT_LT(posts, 33);

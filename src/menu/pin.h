@@ -4,16 +4,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "base/outcome.h"
+#include "base/result.h"
 #include "layout/screen.h"
-#include "menu/displays.h"
+#include "menu/snapshot.h"
 #include "platform/dispatch.h"
 #include "platform/posix.h"
 #include "platform/runtime.h"
 #include "platform/types.h"
-#include "text/result.h"
 
 namespace gorvath_kelvo::menu {
+
+/// The message when no Dock runs to pin.
+inline constexpr std::string_view kDockStarting = "Dock is starting. Select a display when it returns.";
 
 /// The display to pin to again by itself once it is connected again.
 struct RepinTarget {
@@ -24,45 +29,53 @@ struct RepinTarget {
   friend bool operator==(const RepinTarget&, const RepinTarget&) = default;
 };
 
-/// How a pin's worker ended.
-struct Outcome {
-  enum class Kind {
-    Success,
-    Failure,  ///< ended with `text`
-    Abnormal, ///< an internal error inside the worker, caught at its boundary
-  };
-  Kind kind = Kind::Success;
-  std::string text;
-
-  static Outcome success() { return {}; }
-  static Outcome failure(std::string text) { return {Kind::Failure, std::move(text)}; }
-  static Outcome abnormal() { return {Kind::Abnormal, {}}; }
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
+/// What the Dock watch does, on the main thread, when the Dock process it watches exits:
+/// called with the controller (while it exists) and the process id that exited.
+using DockExitHandler = void (*)(platform::ObjcObject* controller, platform::ProcessId exited);
 
 /// One attempt to move the Dock to a display and hold it there, run by its own worker
-/// thread ("Dock pin"). Used once; lives in `MenuState::pin` on the main thread.
+/// thread ("Dock pin"), which first moves the Dock and then holds it on its own run loop.
+/// Used once; lives in `MenuState::pin` on the main thread.
 ///
 /// Destroying a pin that was not stopped by `MenuState::release` (only when the controller
-/// goes) disposes of it without waiting: the Dock watch is released without being
-/// cancelled, the release socket is closed (which ends a hold in progress) and the worker
-/// is detached.
+/// goes) disposes of it without waiting, in this order: its name, repin target and
+/// snapshot, the Dock watch (released without being cancelled), the shared flags, the
+/// release socket (closed, which ends a hold in progress) and the worker (detached if it
+/// was not joined).
 class Pin {
  public:
   /// Starts a pin to `target` (a display of `displays`, as `Displays::target` gave it):
   /// records the Dock's process id, the display's name and its repin target, makes the
   /// release socket pair (both ends close-on-exec) and the shared flags, starts the worker
-  /// and watches the Dock for its exit on behalf of `controller` (a `DockMenu`). Fails
-  /// with "Dock is starting. Select a display when it returns." when no Dock runs, or
-  /// with the system's "{} (os error {})" text when the socket pair or the thread cannot
-  /// be made; whatever was made is discarded. Main thread only.
-  static Result<Pin> start(Displays displays, const layout::Screen& target, platform::ObjcObject* controller);
+  /// and watches the Dock for its exit on behalf of `controller`, with `on_dock_exit` as the
+  /// watch's handler. Fails with `kDockStarting` when no Dock runs, or with the system's
+  /// "{} (os error {})" text when the socket pair or the thread cannot be made; whatever was
+  /// made is discarded. Main thread only.
+  static Result<Pin> start(Displays displays, const layout::Screen& target, platform::ObjcObject* controller,
+                           DockExitHandler on_dock_exit);
 
-  Pin(Pin&& other) noexcept;
-  Pin& operator=(Pin&& other) noexcept;
+  Pin(Pin&&) noexcept = default;
+  Pin& operator=(Pin&&) = delete;
   Pin(const Pin&) = delete;
   Pin& operator=(const Pin&) = delete;
-  ~Pin();
+  ~Pin() = default;
+
+  /// The target display's name as the menu lists it.
+  const std::string& name() const { return name_; }
+  /// The target display's id.
+  DisplayId display_id() const { return display_id_; }
+  /// The snapshot the pin started from.
+  const Displays& displays() const { return displays_; }
+  /// Present when the target display can be recognised again by its UUID.
+  const std::optional<RepinTarget>& repin() const { return repin_; }
+  /// The Dock's process id when the pin started.
+  platform::ProcessId dock_process_id() const { return dock_process_id_; }
+  /// Whether the hold is in force (set by the worker, never cleared).
+  bool active() const { return active_->load(std::memory_order_acquire); }
+  /// Whether the Dock watch exists (the system may give none).
+  bool watched() const { return static_cast<bool>(dock_watch_); }
+  /// The menu's end of the release socket pair.
+  int release_socket() const { return release_socket_.get(); }
 
   /// Whether the worker has ended; never blocks.
   bool finished() const;
@@ -76,53 +89,37 @@ class Pin {
   void shut_down_release_socket();
   /// Waits for the worker to end and gives its outcome. Once only.
   Outcome join();
-  /// Lets go of everything the pin still holds, in order: its name, repin target and
-  /// snapshot, the Dock watch (released, not cancelled), the flags, the release socket
-  /// (closed) and the worker (detached if it was not joined).
-  void dispose();
 
-  /// The target display's name as the menu lists it.
-  std::string name;
-  /// The target display's id.
-  DisplayId display_id = 0;
-  /// The snapshot the pin started from.
-  Displays displays;
-  /// Present when the target display can be recognised again by its UUID.
-  std::optional<RepinTarget> repin;
-  /// The Dock's process id when the pin started.
-  platform::ProcessId dock_process_id = 0;
-  /// The watch for that Dock process's exit.
-  platform::DispatchSource dock_watch;
-  /// Set by the menu to ask the worker to stop; shared with the worker.
-  std::shared_ptr<std::atomic<bool>> stop;
-  /// Set by the worker once the hold is in force; shared with the worker.
-  std::shared_ptr<std::atomic<bool>> active;
-  /// The worker thread.
-  platform::Thread worker;
-  /// The menu's end of the release socket pair, or -1.
-  int release_socket = -1;
+ private:
+  Pin() = default;
 
   /// What the worker publishes when it ends.
   struct Ending {
     std::atomic<bool> finished{false};
     Outcome outcome;  ///< written before `finished` is set
   };
-  std::shared_ptr<Ending> ending;
 
- private:
-  Pin() = default;
+  // Declared in the reverse of the order in which a pin is disposed of: members are
+  // destroyed last to first.
+  platform::Thread worker_;
+  platform::Descriptor release_socket_;
+  std::shared_ptr<Ending> ending_;
+  std::shared_ptr<std::atomic<bool>> active_;
+  std::shared_ptr<std::atomic<bool>> stop_;
+  platform::DispatchSource dock_watch_;
+  platform::ProcessId dock_process_id_ = 0;
+  Displays displays_;
+  std::optional<RepinTarget> repin_;
+  DisplayId display_id_ = 0;
+  std::string name_;
 };
 
 /// Watches the Dock process `process` for its exit on behalf of `controller`: an active
-/// process-exit source whose handler runs on the main queue, holding only a weak
-/// reference to the controller. An empty handle when the system gives no source; the pin
-/// then goes without a watch, and the menu still notices a new Dock when it opens.
-platform::DispatchSource watch_dock(platform::ObjcObject* controller, platform::ProcessId process);
-
-/// What the Dock watch does once it holds the controller, on the main thread: takes the
-/// controller's state and, when its pin was started against the Dock process that
-/// exited, releases it and sets the message "Dock restarted. Select a display to pin Dock
-/// again."; otherwise changes nothing.
-void dock_exited(platform::ObjcObject* controller, platform::ProcessId exited);
+/// process-exit source whose handler runs `on_exit` on the main thread, holding only a weak
+/// reference to the controller (nothing happens once the controller is gone). An empty
+/// handle when the system gives no source; the pin then goes without a watch, and the menu
+/// still notices a new Dock when it opens.
+platform::DispatchSource watch_dock(platform::ObjcObject* controller, platform::ProcessId process,
+                                    DockExitHandler on_exit);
 
 }  // namespace gorvath_kelvo::menu

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "menu/dock_menu.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/world.h"
 #include "support/capture.h"
 #include "support/main_loop.h"
 #include "support/menu_controller.h"
@@ -44,16 +44,15 @@ TEST_F(MenuPin, StartRecordsWhatTheMenuNeedsAndRunsTheWorker) {
     auto s = state().take();
     ASSERT_TRUE(s->pin.has_value());
     const Pin& pin = *s->pin;
-    EXPECT_EQ(pin.name, "27-inch Monitor");
-    EXPECT_EQ(pin.display_id, 2u);
-    EXPECT_TRUE(pin.displays == *snapshot);
-    EXPECT_EQ(pin.repin, (RepinTarget{"27-inch Monitor", platform::sim::default_uuid(2)}));
-    EXPECT_EQ(pin.dock_process_id, 501);
-    EXPECT_TRUE(pin.dock_watch);
-    EXPECT_FALSE(pin.stop->load());
-    EXPECT_FALSE(pin.active->load());
+    EXPECT_EQ(pin.name(), "27-inch Monitor");
+    EXPECT_EQ(pin.display_id(), 2u);
+    EXPECT_TRUE(pin.displays() == *snapshot);
+    EXPECT_EQ(pin.repin(), (RepinTarget{"27-inch Monitor", platform::sim::default_uuid(2)}));
+    EXPECT_EQ(pin.dock_process_id(), 501);
+    EXPECT_TRUE(pin.watched());
+    EXPECT_FALSE(pin.active());
     EXPECT_EQ(s->status(), MenuStatus::Moving);
-    EXPECT_TRUE(::fcntl(pin.release_socket, F_GETFD) & FD_CLOEXEC);
+    EXPECT_TRUE(::fcntl(pin.release_socket(), F_GETFD) & FD_CLOEXEC);
   }
   // The worker names itself as it begins.
   EXPECT_TRUE(run_main_until([] { return threads_named("Dock pin") == 1; }));
@@ -90,8 +89,8 @@ TEST_F(MenuPin, ARepinTargetNeedsAUuidThatOnlyTheTargetCarries) {
     ASSERT_EQ(start(2), std::nullopt);
     {
       auto s = state().take();
-      EXPECT_EQ(s->pin->repin, row.repin);
-      EXPECT_EQ(s->pin->name, row.pin_name);
+      EXPECT_EQ(s->pin->repin(), row.repin);
+      EXPECT_EQ(s->pin->name(), row.pin_name);
       s->release();
     }
   }
@@ -115,12 +114,12 @@ TEST_F(MenuPin, AFailedStartLeavesNothingBehind) {
     SCOPED_TRACE(row.scenario);
     install_world(row.scenario);
     const int descriptors = open_descriptors();
-    const long objects = platform::sim::live_objects();
+    const long objects = platform::sim::live_objects().objc;
     EXPECT_EQ(start(2), row.message);
     EXPECT_EQ(status(), MenuStatus::Off);
     EXPECT_EQ(open_descriptors(), descriptors);
     EXPECT_EQ(threads_named("Dock pin"), 0);  // none was started
-    EXPECT_EQ(platform::sim::live_objects(), objects);
+    EXPECT_EQ(platform::sim::live_objects().objc, objects);
   }
 }
 
@@ -152,12 +151,12 @@ TEST_F(MenuPin, ADockExitReleasesThePinItWasStartedAgainst) {
 TEST_F(MenuPin, TheExitOfAnOlderDockTouchesNoNewerPin) {
   auto& world = install_world(two_displays());
   ASSERT_EQ(start(1), std::nullopt);
-  const platform::ProcessId first_dock = state().take()->pin->dock_process_id;
+  const platform::ProcessId first_dock = state().take()->pin->dock_process_id();
   state().take()->release();
   world.dock_restart();
   ASSERT_EQ(start(1), std::nullopt);
   ASSERT_TRUE(run_until(pinned));
-  EXPECT_EQ(state().take()->pin->dock_process_id, first_dock + 1);
+  EXPECT_EQ(state().take()->pin->dock_process_id(), first_dock + 1);
   EXPECT_EQ(message(), std::nullopt);
 
   // Should a handler for the old process still run, the process ids differ.

@@ -15,6 +15,21 @@ inline constexpr std::string_view kDisplaysChangedMessage =
 inline constexpr std::string_view kSleptMessage = "Mac slept. Select a display to pin Dock again.";
 inline constexpr std::string_view kDockRestartedMessage = "Dock restarted. Select a display to pin Dock again.";
 
+/// The status header's texts, before or around the display's name.
+inline constexpr std::string_view kPinnedTo = "Pinned to ";
+inline constexpr std::string_view kMovingDockTo = "Moving Dock to ";
+inline constexpr std::string_view kMovingEllipsis = "\u2026";
+inline constexpr std::string_view kWaitingFor = "Waiting for ";
+inline constexpr std::string_view kPinningOff = "Dock pinning off";
+
+/// The menu's fixed lines and items.
+inline constexpr std::string_view kAllowAccessibilityLine = "Allow Accessibility to move and pin the Dock.";
+inline constexpr std::string_view kEdgeBlockedSuffix = " (Rearrange displays to expose the Dock edge)";
+inline constexpr std::string_view kOpenAccessibilityItem = "Open Accessibility Settings\u2026";
+inline constexpr std::string_view kCancelAutoRepinItem = "Cancel Auto-Repin";
+inline constexpr std::string_view kUnpinItem = "Unpin Dock";
+inline constexpr std::string_view kQuitItem = "Quit Gorvath Kelvo";
+
 /// The System Settings link to Privacy & Security → Accessibility.
 inline constexpr std::string_view kAccessibilitySettingsLink =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";

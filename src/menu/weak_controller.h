@@ -1,20 +1,9 @@
 #pragma once
 
-#include "platform/dispatch.h"
-#include "platform/posix.h"
+#include "menu/main_thread.h"
 #include "platform/runtime.h"
 
 namespace gorvath_kelvo::menu {
-
-/// Runs `work(context)` on the main thread and waits for it: at once when the caller is
-/// the main thread, otherwise synchronously on the main queue.
-inline void run_on_main_thread(void* context, void (*work)(void* context)) {
-  if (platform::is_main_thread()) {
-    work(context);
-  } else {
-    platform::dispatch_sync_main_f(context, work);
-  }
-}
 
 /// The weak reference that a callback handed to the system (a notification block, a Dock
 /// watch) holds to the menu controller. It lives as long as the callback and is destroyed

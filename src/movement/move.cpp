@@ -26,21 +26,22 @@ constexpr std::int64_t kPush = 4;
 // move did, nor end it.
 void say(const std::string& line) { static_cast<void>(text::print(line)); }
 
-// Steps 17 to 23: put the pointer back home unless the user holds it, and give the result.
+// The end of every move that got as far as reading the pointer: puts the pointer back home
+// unless the user holds it elsewhere, then gives the move's result.
 Status finish(platform::EventSourceObject* source, const Status& outcome, Point home, Point last,
               std::chrono::nanoseconds start, layout::DisplayId target) {
   auto fin = read_pointer(source);
   if (!fin) return fail(fin.error());
   if (!at_position(*fin, last)) {
-    return fail("cancelled by pointer input; retained " + text::debug_point(*fin) + " (last requested " +
+    return fail(std::string(kCancelledByPointer) + "; retained " + text::debug_point(*fin) + " (last requested " +
                 text::debug_point(last) + ")");
   }
   if (const platform::CGError error = platform::warp_mouse_cursor_position(home); error != 0) {
-    return fail("pointer restore failed: " + std::to_string(error));
+    return fail(std::string(kRestoreFailed) + std::to_string(error));
   }
   auto back = read_pointer(source);
   if (!back) return fail(back.error());
-  if (!at_position(*back, home)) return fail("unexpected final pointer: " + text::debug_point(*back));
+  if (!at_position(*back, home)) return fail(std::string(kUnexpectedFinalPointer) + text::debug_point(*back));
   say("Pointer restored: " + text::debug_point(home) + " -> " + text::debug_point(*back) + "\n");
   if (!outcome) return outcome;
   const auto took = platform::monotonic_now() - start;
@@ -52,7 +53,7 @@ Status finish(platform::EventSourceObject* source, const Status& outcome, Point 
 
 Result<Point> read_pointer(platform::EventSourceObject* source) {
   platform::Event event = platform::event_create(source);
-  if (!event) return fail("cannot read pointer");
+  if (!event) return fail(std::string(kCannotReadPointer));
   const Point location = platform::event_get_location(event.get());
   event.reset();
   return location;
@@ -80,14 +81,14 @@ bool at_position(Point reading, Point position) {
 
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop) {
-  if (layout::edge_midpoint_shared(screens, target, edge)) return fail("target edge midpoint is shared");
+  if (layout::edge_midpoint_shared(screens, target, edge)) return fail(std::string(kEdgeShared));
   if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
     say("Dock already on display " + std::to_string(target.id) + "\n");
     return {};
   }
-  if (!dock::is_trusted()) return fail("Accessibility permission required");
+  if (!dock::is_trusted()) return fail(std::string(kPermissionRequired));
   platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
-  if (!source) return fail("cannot create event source");
+  if (!source) return fail(std::string(kNoEventSource));
   auto home = read_pointer(source.get());
   if (!home) {
     source.reset();
@@ -98,10 +99,10 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
   const auto start = platform::monotonic_now();
   int step = 0;
   std::optional<Status> outcome;
-  if (stop.load()) outcome = fail("move cancelled");
+  if (stop.load()) outcome = fail(std::string(kMoveCancelled));
   while (!outcome) {
     if (platform::monotonic_now() - start >= kTimeLimit) {
-      outcome = fail("timed out waiting for observed Dock");
+      outcome = fail(std::string(kTimedOut));
       break;
     }
     const StepEvent next = step_event(target.bounds, edge, step);
@@ -111,13 +112,13 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
       break;
     }
     if (!at_position(*current, last)) {
-      outcome = fail("cancelled by pointer input");
+      outcome = fail(std::string(kCancelledByPointer));
       break;
     }
     platform::Event event = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
                                                                next.position, platform::MouseButton::Left);
     if (!event) {
-      outcome = fail("cannot create pointer event");
+      outcome = fail(std::string(kNoPointerEvent));
       break;
     }
     platform::event_set_integer_value_field(event.get(), platform::EventField::MouseEventDeltaX, next.delta_x);
@@ -131,7 +132,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
       break;
     }
     ++step;
-    if (stop.load()) outcome = fail("move cancelled");
+    if (stop.load()) outcome = fail(std::string(kMoveCancelled));
   }
 
   Status result = finish(source.get(), *outcome, *home, last, start, target.id);

@@ -3,15 +3,28 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "layout/screen.h"
 #include "platform/event.h"
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo::movement {
 
+/// The mover's messages.
+inline constexpr std::string_view kEdgeShared = "target edge midpoint is shared";
+inline constexpr std::string_view kPermissionRequired = "Accessibility permission required";
+inline constexpr std::string_view kNoEventSource = "cannot create event source";
+inline constexpr std::string_view kCannotReadPointer = "cannot read pointer";
+inline constexpr std::string_view kMoveCancelled = "move cancelled";
+inline constexpr std::string_view kTimedOut = "timed out waiting for observed Dock";
+inline constexpr std::string_view kCancelledByPointer = "cancelled by pointer input";
+inline constexpr std::string_view kNoPointerEvent = "cannot create pointer event";
+inline constexpr std::string_view kRestoreFailed = "pointer restore failed: ";  ///< then the CGError
+inline constexpr std::string_view kUnexpectedFinalPointer = "unexpected final pointer: ";  ///< then the point
+
 /// The pointer's current position, read from an empty event made from `source`; fails
-/// with "cannot read pointer" when no event can be made.
+/// with `kCannotReadPointer` when no event can be made.
 Result<layout::Point> read_pointer(platform::EventSourceObject* source);
 
 /// The event of one step of a move: where it places the pointer and the outward movement
@@ -33,16 +46,16 @@ StepEvent step_event(const layout::Rect& target, layout::Edge edge, int step);
 bool at_position(layout::Point reading, layout::Point position);
 
 /// Moves the Dock to `target` by posting mouse-moved events at its `edge`, 30 ms apart,
-/// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s,
-/// when the user moves the pointer, or when `stop` is set (read before the first step and
-/// after each observation). Writes "Dock already on display {}", "Pointer restored: {} ->
-/// {}" and "Dock moved to display {} in {}" to standard output as they happen; a line
-/// that cannot be written does not change the outcome. Failures: "target edge midpoint is
-/// shared", "Accessibility permission required", "cannot create event source", "cannot
-/// read pointer", "move cancelled", "timed out waiting for observed Dock", "cancelled by
-/// pointer input", "cancelled by pointer input; retained {} (last requested {})", "cannot
-/// create pointer event", "pointer restore failed: {}", "unexpected final pointer: {}".
-/// Blocks the calling thread; the event source is released on every path.
+/// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s
+/// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), or when `stop` is
+/// set (`kMoveCancelled`; read before the first step and after each observation). Writes
+/// "Dock already on display {}", "Pointer restored: {} -> {}" and "Dock moved to display {}
+/// in {}" to standard output as they happen; a line that cannot be written does not change
+/// the outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kNoEventSource`,
+/// `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer back,
+/// `kCancelledByPointer` with "; retained {} (last requested {})" when the user holds it
+/// elsewhere, `kRestoreFailed` and `kUnexpectedFinalPointer`. Blocks the calling thread;
+/// the event source is released on every path.
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop);
 

@@ -6,9 +6,8 @@
 #include <limits>
 
 #include "dock/dock.h"
-#include "layout/displays.h"
-#include "platform/sim/cf.h"
-#include "platform/sim/desktop.h"
+#include "layout/active_displays.h"
+#include "platform/sim/world.h"
 #include "support/capture.h"
 #include "support/sim.h"
 
@@ -17,6 +16,7 @@ namespace {
 
 using gorvath_kelvo::testing::CapturedOutput;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using layout::Edge;
 using layout::Point;
 using platform::sim::World;
@@ -113,7 +113,7 @@ Moved move(World& world, layout::DisplayId target, bool stop = false) {
 // The pointer placements of the log made in one way ("post", "warp", "user").
 std::vector<Point> placements(const World& world, const std::string& by) {
   std::vector<Point> out;
-  for (const auto& event : world.logged("pointer")) {
+  for (const auto& event : logged(world, "pointer")) {
     if (event["by"] == by) out.push_back({event["x"].get<double>(), event["y"].get<double>()});
   }
   return out;
@@ -136,8 +136,8 @@ TEST(MoveTo, MovesTheDockAndPutsThePointerBack) {
                                           {2472, 1079}, {2472, 1079}, {2472, 1079}, {2472, 1079}};
   EXPECT_EQ(placements(world, "post"), expected_posts);
   EXPECT_EQ(placements(world, "warp"), (std::vector<Point>{{700, 500}}));
-  ASSERT_EQ(world.logged("dock").size(), 1u);
-  EXPECT_EQ(world.logged("dock")[0]["display"], 2);
+  ASSERT_EQ(logged(world, "dock").size(), 1u);
+  EXPECT_EQ(logged(world, "dock")[0]["display"], 2);
   EXPECT_EQ(pointer(world), (Point{700, 500}));
 }
 
@@ -166,8 +166,8 @@ TEST(MoveTo, PreparationFailuresLeaveThePointerAlone) {
     const Moved moved = move(world, row.target);
     EXPECT_EQ(moved.result, row.expected);
     EXPECT_EQ(moved.out, row.out);
-    EXPECT_TRUE(world.logged("pointer").empty());
-    EXPECT_TRUE(world.logged("dock").empty());
+    EXPECT_TRUE(logged(world, "pointer").empty());
+    EXPECT_TRUE(logged(world, "dock").empty());
     EXPECT_EQ(pointer(world), before);
   }
 }
@@ -313,13 +313,13 @@ TEST(MoveTo, LeavesNothingBehindOnAnyPath) {
     if (row.act) hand(world, row.act);
     const int descriptors = testing::open_descriptors();
     const auto threads = testing::thread_ids();
-    const long objects = platform::sim::live_event_objects();
-    const long cf_objects = platform::sim::live_cf_objects();
+    const long objects = platform::sim::live_objects().events;
+    const long cf_objects = platform::sim::live_objects().cf;
     move(world, 2);
     EXPECT_EQ(testing::open_descriptors(), descriptors);
     EXPECT_TRUE(testing::no_threads_beyond(threads));
-    EXPECT_EQ(platform::sim::live_event_objects(), objects);
-    EXPECT_EQ(platform::sim::live_cf_objects(), cf_objects);
+    EXPECT_EQ(platform::sim::live_objects().events, objects);
+    EXPECT_EQ(platform::sim::live_objects().cf, cf_objects);
   }
 }
 

@@ -30,13 +30,10 @@ class AutoreleasePool {
 
 /// The application object (NSApplication).
 struct ApplicationObject;
-/// Drops one strong reference to the application object.
-void application_release(ApplicationObject* application);
-using Application = Owned<ApplicationObject, application_release>;
 
-/// NSApplication sharedApplication: the shared application object, created if needed; the
-/// handle holds a strong reference. Main thread only.
-Application shared_application();
+/// NSApplication sharedApplication: the shared application object, created if needed;
+/// borrowed, valid for the life of the process. Main thread only.
+ApplicationObject* shared_application();
 
 /// +[NSScreen screensHaveSeparateSpaces]: the "Displays have separate Spaces" setting.
 bool screens_have_separate_spaces();
@@ -88,8 +85,8 @@ struct TimerObject;
 void timer_release(TimerObject* timer);
 using Timer = Owned<TimerObject, timer_release>;
 
-/// The block a timer runs; the timer keeps it (and what it captures) until the timer is
-/// invalidated and released.
+/// The block a timer runs. The timer keeps it (and what it captures) in a record of its
+/// own until the timer has been invalidated and its last reference goes.
 using TimerBlock = std::function<void()>;
 
 /// NSTimer timerWithTimeInterval:repeats:block:, not yet scheduled.
@@ -123,9 +120,8 @@ std::uint32_t ns_number_unsigned_int_value(const CFObject* number);
 }  // namespace gorvath_kelvo::platform
 
 // The application's event loop, the status bar, menus, views, notifications and the
-// workspace: what the menu-bar application is made of. Menus and menu items are
-// Objective-C objects, so that a delegate and an action receive them as their argument.
-// All of it is for the main thread only, except where a function says otherwise.
+// workspace: what the menu-bar application is made of. All of it is for the main thread
+// only, except where a function says otherwise.
 namespace gorvath_kelvo::platform {
 
 /// NSApplication run: runs the application's event loop (the main run loop) until the
@@ -136,13 +132,11 @@ void application_run(ApplicationObject* application);
 /// status 0. Does not return.
 void application_terminate(ApplicationObject* application);
 
-/// The system status bar (NSStatusBar); it lives as long as the process.
+/// The system status bar (NSStatusBar).
 struct StatusBarObject;
-void status_bar_release(StatusBarObject* status_bar);
-using StatusBar = Owned<StatusBarObject, status_bar_release>;
 
-/// NSStatusBar systemStatusBar.
-StatusBar status_bar_system_status_bar();
+/// NSStatusBar systemStatusBar: borrowed, valid for the life of the process.
+StatusBarObject* status_bar_system_status_bar();
 
 /// NSVariableStatusItemLength: the item is as wide as its content.
 inline constexpr double kVariableStatusItemLength = -1.0;
@@ -154,12 +148,9 @@ using StatusItem = Owned<StatusItemObject, status_item_release>;
 
 /// statusItemWithLength:, retained for the caller.
 StatusItem status_bar_status_item_with_length(StatusBarObject* status_bar, double length);
-/// NSStatusItem button: a strong reference to the item's button, or an empty handle when
+/// NSStatusItem button: the item's button, borrowed (valid while the item is), or null when
 /// the item has none.
-Button status_item_button(StatusItemObject* item);
-/// NSStatusItem setMenu:: clicking the item opens this menu; the item keeps a strong
-/// reference to it (null detaches it).
-void status_item_set_menu(StatusItemObject* item, ObjcObject* menu);
+ButtonObject* status_item_button(StatusItemObject* item);
 
 /// NSView setToolTip: of a button.
 void button_set_tool_tip(ButtonObject* button, std::string_view tool_tip);
@@ -169,35 +160,58 @@ void button_set_accessibility_label(ButtonObject* button, std::string_view label
 /// NSControlStateValue.
 enum class ControlState { Mixed = -1, Off = 0, On = 1 };
 
+/// A menu (NSMenu); the handle is a strong reference.
+struct MenuObject;
+void menu_release(MenuObject* menu);
+using Menu = Owned<MenuObject, menu_release>;
+
+/// A menu item (NSMenuItem); the handle is a strong reference.
+struct MenuItemObject;
+void menu_item_release(MenuItemObject* item);
+using MenuItem = Owned<MenuItemObject, menu_item_release>;
+
+/// A menu delegate's `menuNeedsUpdate:` and a menu item's action, as methods of a runtime
+/// class: the runtime passes the menu, or the chosen item as the sender.
+using MenuDelegateMethod = void (*)(ObjcObject* self, Selector command, MenuObject* menu);
+using MenuActionMethod = void (*)(ObjcObject* self, Selector command, MenuItemObject* sender);
+/// class_addMethod with the type encoding "v@:@" for those two kinds of method: false when
+/// the class has a method of that selector already.
+bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation);
+bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation);
+
+/// NSStatusItem setMenu:: clicking the item opens this menu; the item keeps a strong
+/// reference to it (null detaches it).
+void status_item_set_menu(StatusItemObject* item, MenuObject* menu);
+
 /// [NSMenu new]: an empty menu that enables its items automatically and has no delegate.
-StrongId menu_new();
+Menu menu_new();
 /// setAutoenablesItems:. When on, an item is enabled exactly when it has an action and
 /// its target responds to it; when off, each item's own enabled flag decides.
-void menu_set_autoenables_items(ObjcObject* menu, bool autoenables);
+void menu_set_autoenables_items(MenuObject* menu, bool autoenables);
 /// setDelegate: (a weak reference): before the menu opens, the delegate is sent
 /// `menuNeedsUpdate:` with the menu, on the main thread, if it responds to it.
-void menu_set_delegate(ObjcObject* menu, ObjcObject* delegate);
+void menu_set_delegate(MenuObject* menu, ObjcObject* delegate);
 /// removeAllItems.
-void menu_remove_all_items(ObjcObject* menu);
+void menu_remove_all_items(MenuObject* menu);
 /// addItem:: appends the item; the menu keeps a strong reference to it.
-void menu_add_item(ObjcObject* menu, ObjcObject* item);
+void menu_add_item(MenuObject* menu, MenuItemObject* item);
 
 /// [[NSMenuItem alloc] initWithTitle:action:keyEquivalent:] with `action` null for none:
 /// a new item, enabled, with tag 0, state off, no target and no view.
-StrongId menu_item_init_with_title(std::string_view title, Selector action, std::string_view key_equivalent);
+MenuItem menu_item_init_with_title(std::string_view title, Selector action, std::string_view key_equivalent);
 /// [NSMenuItem separatorItem], retained for the caller.
-StrongId menu_item_separator_item();
+MenuItem menu_item_separator_item();
 /// setEnabled:.
-void menu_item_set_enabled(ObjcObject* item, bool enabled);
+void menu_item_set_enabled(MenuItemObject* item, bool enabled);
 /// setTarget: (a weak reference): choosing the item sends its action to the target with
-/// the item as the argument, on the main thread.
-void menu_item_set_target(ObjcObject* item, ObjcObject* target);
+/// the item as the sender, on the main thread.
+void menu_item_set_target(MenuItemObject* item, ObjcObject* target);
 /// setTag: (an NSInteger).
-void menu_item_set_tag(ObjcObject* item, long tag);
+void menu_item_set_tag(MenuItemObject* item, long tag);
 /// tag.
-long menu_item_tag(ObjcObject* item);
+long menu_item_tag(MenuItemObject* item);
 /// setState:: On shows a checkmark.
-void menu_item_set_state(ObjcObject* item, ControlState state);
+void menu_item_set_state(MenuItemObject* item, ControlState state);
 
 /// A view (NSView and its subclasses: labels, image views); the handle is a strong
 /// reference. Frames are in the superview's coordinates: points, origin at the lower left.
@@ -207,7 +221,7 @@ using View = Owned<ViewObject, view_release>;
 
 /// setView:: the item shows the view instead of its title and keeps a strong reference
 /// to it (null removes it).
-void menu_item_set_view(ObjcObject* item, ViewObject* view);
+void menu_item_set_view(MenuItemObject* item, ViewObject* view);
 
 /// [[NSView alloc] initWithFrame:].
 View view_init_with_frame(Rect frame);
@@ -267,13 +281,9 @@ void image_view_set_content_tint_color(ViewObject* image_view, ColorObject* colo
 
 /// A notification center (NSNotificationCenter).
 struct NotificationCenterObject;
-void notification_center_release(NotificationCenterObject* center);
-using NotificationCenter = Owned<NotificationCenterObject, notification_center_release>;
 
 /// An operation queue (NSOperationQueue).
 struct OperationQueueObject;
-void operation_queue_release(OperationQueueObject* queue);
-using OperationQueue = Owned<OperationQueueObject, operation_queue_release>;
 
 /// An observer token handed out by a notification center.
 struct ObserverObject;
@@ -281,8 +291,8 @@ void observer_release(ObserverObject* observer);
 using Observer = Owned<ObserverObject, observer_release>;
 
 /// The block an observer runs for each notification (the notification itself is not
-/// passed on). The center keeps the block until the observer is removed and lets go of it
-/// on the thread that removes it.
+/// passed on). The center keeps it in a record of its own until the observer has been
+/// removed and its token released; it goes on the thread that lets go of it last.
 using NotificationBlock = std::function<void()>;
 
 /// The notification names the program observes.
@@ -291,10 +301,11 @@ inline constexpr std::string_view kApplicationDidChangeScreenParametersNotificat
 inline constexpr std::string_view kWorkspaceWillSleepNotification = "NSWorkspaceWillSleepNotification";
 inline constexpr std::string_view kWorkspaceDidWakeNotification = "NSWorkspaceDidWakeNotification";
 
-/// NSNotificationCenter defaultCenter.
-NotificationCenter notification_center_default_center();
+/// NSNotificationCenter defaultCenter: borrowed, valid for the life of the process.
+NotificationCenterObject* notification_center_default_center();
 /// NSOperationQueue mainQueue: operations run on the main thread, from the main run loop.
-OperationQueue operation_queue_main_queue();
+/// Borrowed, valid for the life of the process.
+OperationQueueObject* operation_queue_main_queue();
 /// addObserverForName:object:nil queue:usingBlock:: from now on the block runs on `queue`
 /// for every notification of that name, whoever posts it. Gives the token (retained) that
 /// `notification_center_remove_observer` takes.
@@ -305,14 +316,12 @@ void notification_center_remove_observer(NotificationCenterObject* center, Obser
 
 /// The shared workspace (NSWorkspace).
 struct WorkspaceObject;
-void workspace_release(WorkspaceObject* workspace);
-using Workspace = Owned<WorkspaceObject, workspace_release>;
 
-/// NSWorkspace sharedWorkspace.
-Workspace workspace_shared_workspace();
+/// NSWorkspace sharedWorkspace: borrowed, valid for the life of the process.
+WorkspaceObject* workspace_shared_workspace();
 /// NSWorkspace notificationCenter: the workspace's own center (sleep and wake are posted
-/// there, not on the default center).
-NotificationCenter workspace_notification_center(WorkspaceObject* workspace);
+/// there, not on the default center); borrowed, valid as long as the workspace.
+NotificationCenterObject* workspace_notification_center(WorkspaceObject* workspace);
 
 /// A URL (NSURL).
 struct UrlObject;

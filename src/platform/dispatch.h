@@ -17,8 +17,9 @@ struct DispatchSourceObject;
 void dispatch_release(DispatchSourceObject* source);
 using DispatchSource = Owned<DispatchSourceObject, dispatch_release>;
 
-/// A block handed to a dispatch source; the source keeps its own copy, disposed of once
-/// the source has been cancelled and released.
+/// A dispatch source's event handler. The source keeps it in a context record of its own
+/// that dies when the source has been cancelled and its last reference goes (the source's
+/// finalizer, which runs on the source's target queue).
 using DispatchBlock = std::function<void()>;
 
 /// dispatch_source_create(DISPATCH_SOURCE_TYPE_PROC, process, DISPATCH_PROC_EXIT, the main

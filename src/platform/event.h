@@ -91,12 +91,16 @@ using EventTapCallback = EventObject* (*)(EventTapProxyObject* proxy, EventType 
 
 /// A Mach port (CFMachPortRef); an event tap is one.
 struct MachPortObject;
-void mach_port_release(MachPortObject* port);
-using MachPort = Owned<MachPortObject, mach_port_release>;
+/// CFRelease of an event tap's port, then the tap's callback record goes (no callback runs
+/// once the port has been invalidated).
+void event_tap_release(MachPortObject* tap);
+using EventTap = Owned<MachPortObject, event_tap_release>;
 
 /// CGEventTapCreate: an active or listening tap, disabled until `event_tap_enable`, or an
-/// empty handle (typically without Accessibility permission).
-MachPort event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+/// empty handle (typically without Accessibility permission). The tap keeps `callback` and
+/// `info` in a record of its own that dies with the handle; `info` stays the caller's and
+/// must outlive the tap.
+EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
                           EventMask events, EventTapCallback callback, void* info);
 
 /// CGEventTapEnable.

@@ -26,6 +26,9 @@ class Owned {
   T* get() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
+  /// Hands the reference on to a new owner; afterwards the handle is empty.
+  T* release() { return std::exchange(object_, nullptr); }
+
   /// Gives the object back now; afterwards the handle is empty.
   void reset() {
     if (object_ != nullptr) Release(std::exchange(object_, nullptr));

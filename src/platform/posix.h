@@ -2,23 +2,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/handle.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::platform {
-
-/// Called once by the process entry with the arguments the C runtime passed to it, before
-/// anything else. On macOS there is nothing to do (the arguments are reachable through
-/// _NSGetArgv); the simulated desktop starts here.
-void process_started(int argc, char** argv);
 
 /// The process's arguments, the program name first (_NSGetArgc/_NSGetArgv).
 std::vector<std::string> process_arguments();
@@ -40,16 +37,54 @@ int ignore_signal(int signal_number);
 /// 0, or the errno of the write that failed.
 int write_all(int descriptor, std::string_view text);
 
-/// The monotonic clock (clock_gettime CLOCK_MONOTONIC; mach_absolute_time on macOS).
+/// The monotonic clock (clock_gettime with CLOCK_MONOTONIC).
 std::chrono::nanoseconds monotonic_now();
 
 /// nanosleep for the whole duration (resumed after EINTR).
 void sleep_for(std::chrono::nanoseconds duration);
 
-/// A pair of descriptors.
+/// close: 0 or the errno.
+int close_descriptor(int descriptor);
+
+/// Sole ownership of an open descriptor: closed (`close_descriptor`) when the owner goes,
+/// unless it was handed on with `release`.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(); }
+
+  /// The descriptor's number, or -1 when empty.
+  int get() const { return descriptor_; }
+  explicit operator bool() const { return descriptor_ >= 0; }
+
+  /// Hands the descriptor on to a new owner; afterwards this one is empty.
+  int release() { return std::exchange(descriptor_, -1); }
+
+  /// Closes the descriptor now (a failure to close is ignored: the number is gone either
+  /// way); afterwards this one is empty.
+  void reset() {
+    if (descriptor_ >= 0) close_descriptor(std::exchange(descriptor_, -1));
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
+/// The two ends of a socket pair.
 struct DescriptorPair {
-  int first = -1;
-  int second = -1;
+  Descriptor first;
+  Descriptor second;
 };
 
 /// socketpair(AF_UNIX, SOCK_STREAM, 0): the connected pair, or the errno.
@@ -60,7 +95,7 @@ int set_close_on_exec(int descriptor);
 
 /// fcntl(F_DUPFD_CLOEXEC) with the lowest acceptable number: the new descriptor, or the
 /// errno.
-std::expected<int, int> duplicate_close_on_exec(int descriptor, int lowest);
+std::expected<Descriptor, int> duplicate_close_on_exec(int descriptor, int lowest);
 
 /// fcntl(F_SETFL, O_NONBLOCK) added to the descriptor's flags: 0 or the errno.
 int set_non_blocking(int descriptor);
@@ -68,19 +103,16 @@ int set_non_blocking(int descriptor);
 /// shutdown(SHUT_WR): 0 or the errno.
 int shutdown_write(int descriptor);
 
-/// close: 0 or the errno.
-int close_descriptor(int descriptor);
-
 /// Adds a handler for the signal (sigaction) that stores true into the flag. The handlers
 /// already installed for the signal, by this facility or anyone else, keep running too.
 /// The flag stays referenced for the life of the process. 0 or the errno.
 int add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag);
 
-/// Adds a handler for the signal that writes one byte to the descriptor without blocking
-/// (the descriptor is switched to non-blocking mode first and is owned by the handler from
-/// then on; after a failure it is still the caller's). Chained like `add_signal_flag`. 0 or
-/// the errno.
-int add_signal_byte_writer(int signal_number, int descriptor);
+/// Adds a handler for the signal that writes one byte to the descriptor without blocking.
+/// The descriptor is switched to non-blocking mode first; once the handler is installed it
+/// owns the descriptor for the life of the process (`descriptor` is left empty), and after a
+/// failure it is still the caller's. Chained like `add_signal_flag`. 0 or the errno.
+int add_signal_byte_writer(int signal_number, Descriptor& descriptor);
 
 /// A joinable thread (pthread_t).
 struct ThreadObject;
@@ -88,7 +120,8 @@ void thread_release(ThreadObject* thread);  ///< detaches a thread that was not 
 using Thread = Owned<ThreadObject, thread_release>;
 
 /// pthread_create with a stack of `stack_size` bytes running `body`, which first names the
-/// thread (pthread_setname_np). The thread, or the errno.
+/// thread (pthread_setname_np from inside the new thread, the one form both systems have).
+/// The new thread owns `body` and destroys it when it ends. The thread, or the errno.
 std::expected<Thread, int> thread_create(std::string name, std::size_t stack_size, std::function<void()> body);
 
 /// pthread_join; the handle is empty afterwards.

@@ -6,9 +6,6 @@ namespace gorvath_kelvo::platform {
 
 /// A thread's run loop (CFRunLoopRef). Every thread has one, made on first use.
 struct RunLoopObject;
-/// CFRelease of a run loop reference.
-void run_loop_release(RunLoopObject* run_loop);
-using RunLoop = Owned<RunLoopObject, run_loop_release>;
 
 /// The run-loop modes the program uses.
 enum class RunLoopMode {
@@ -16,10 +13,12 @@ enum class RunLoopMode {
   Common,   ///< kCFRunLoopCommonModes: the default mode and every mode marked common
 };
 
-/// CFRunLoopGetCurrent, retained for the caller: the calling thread's run loop.
-RunLoop run_loop_get_current();
-/// CFRunLoopGetMain, retained for the caller: the main thread's run loop.
-RunLoop run_loop_get_main();
+/// CFRunLoopGetCurrent: the calling thread's run loop, borrowed (the Get rule); valid as
+/// long as the thread runs.
+RunLoopObject* run_loop_get_current();
+/// CFRunLoopGetMain: the main thread's run loop, borrowed; valid for the life of the
+/// process.
+RunLoopObject* run_loop_get_main();
 
 /// A run-loop source (CFRunLoopSourceRef).
 struct RunLoopSourceObject;
@@ -28,7 +27,7 @@ void run_loop_source_release(RunLoopSourceObject* source);
 using RunLoopSource = Owned<RunLoopSourceObject, run_loop_source_release>;
 
 /// CFRunLoopAddSource: the run loop serves the source in that mode (adding it twice is
-/// harmless).
+/// harmless); the run loop keeps its own reference to the source.
 void run_loop_add_source(RunLoopObject* run_loop, RunLoopSourceObject* source, RunLoopMode mode);
 /// CFRunLoopRemoveSource.
 void run_loop_remove_source(RunLoopObject* run_loop, RunLoopSourceObject* source, RunLoopMode mode);
@@ -56,7 +55,9 @@ inline constexpr unsigned long kFileDescriptorReadCallBack = 1;
 using FileDescriptorCallout = void (*)(FileDescriptorObject* object, unsigned long callback_types, void* info);
 
 /// CFFileDescriptorCreate(kCFAllocatorDefault, descriptor, close_on_invalidate, callout,
-/// context with `info`): a descriptor object, or an empty handle.
+/// context with `info`): a descriptor object, or an empty handle. The object keeps
+/// `callout` and `info` in a record of its own until it is deallocated; `info` stays the
+/// caller's and must outlive the object.
 FileDescriptor file_descriptor_create(int descriptor, bool close_on_invalidate, FileDescriptorCallout callout,
                                       void* info);
 

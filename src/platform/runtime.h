@@ -34,24 +34,28 @@ ObjcClass* objc_get_class(std::string_view name);
 /// objc_getProtocol: the protocol of that name, or null when the runtime knows none.
 ObjcProtocol* objc_get_protocol(std::string_view name);
 
-/// objc_allocateClassPair(superclass, name, extra_bytes): a new class to be filled and
-/// registered, or null when a class of that name exists already. Every instance carries
-/// `extra_bytes` of zeroed storage (object_getIndexedIvars).
-ObjcClass* objc_allocate_class_pair(ObjcClass* superclass, std::string_view name, std::size_t extra_bytes);
+/// objc_allocateClassPair(superclass, name, 0): a new class to be filled and registered,
+/// or null when a class of that name exists already. Classes live as long as the process;
+/// so do the methods added to them.
+ObjcClass* objc_allocate_class_pair(ObjcClass* superclass, std::string_view name);
 /// class_addProtocol.
 bool class_add_protocol(ObjcClass* cls, ObjcProtocol* protocol);
 
-/// A method that takes no argument (such as `dealloc`) and one that takes one object.
+/// A method that takes no argument (such as `dealloc`) and one that takes one object. The
+/// runtime calls them with the receiver, the selector and the argument as the method's own
+/// C prototype says; further typed forms for framework objects are in appkit.h.
 using MethodNoArgument = void (*)(ObjcObject* self, Selector command);
 using MethodOneObject = void (*)(ObjcObject* self, Selector command, ObjcObject* argument);
-/// class_addMethod with the type encodings "v@:" and "v@:@".
+/// class_addMethod with the type encodings "v@:" and "v@:@": false when the class has a
+/// method of that selector already.
 bool class_add_method(ObjcClass* cls, Selector selector, MethodNoArgument implementation);
 bool class_add_method(ObjcClass* cls, Selector selector, MethodOneObject implementation);
 /// objc_registerClassPair.
 void objc_register_class_pair(ObjcClass* cls);
 
-/// class_createInstance (what `alloc` does): a new instance with its extra storage zeroed.
-StrongId class_create_instance(ObjcClass* cls);
+/// class_createInstance(cls, extra_bytes): a new instance (what `alloc` makes) that carries
+/// `extra_bytes` of zeroed storage of its own beyond the class's variables.
+StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes);
 /// object_getIndexedIvars: the instance's extra storage.
 void* object_get_indexed_ivars(ObjcObject* object);
 /// object_getClass.

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo::text {
 

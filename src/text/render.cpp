@@ -1,13 +1,13 @@
 #include "text/render.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "text/unicode_escape.h"
 
 namespace gorvath_kelvo::text {
 
@@ -138,21 +138,6 @@ std::size_t decode_utf8(std::string_view bytes, char32_t& code_point) {
     code_point = (code_point << 6) | (next & 0x3fU);
   }
   return length;
-}
-
-/// Whether a code point is written as \u{...} in the quoted form. Printable means a
-/// character that shows as itself: everything except the general categories Cc (controls),
-/// Cf (invisible format characters such as U+200B and U+FEFF), Cs (surrogates), Co (private
-/// use, which has no agreed look), Cn (unassigned, noncharacters included), Zl and Zp (line
-/// and paragraph separators) and Zs other than U+0020 SPACE (spaces that look like a space
-/// but are not one). Combining marks (Mn, Mc, Me) are escaped too, wherever they appear:
-/// written raw they would fuse with the character before them, or with the opening quote.
-bool needs_escape(char32_t code_point) {
-  constexpr std::uint32_t hidden = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_CS_MASK | U_GC_CO_MASK |
-                                   U_GC_CN_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK | U_GC_ZS_MASK |
-                                   U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ME_MASK;
-  if (code_point == U' ') return false;
-  return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & hidden) != 0;
 }
 
 void append_unicode_escape(std::string& out, char32_t code_point) {

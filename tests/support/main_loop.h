@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::testing {

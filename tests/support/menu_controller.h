@@ -7,10 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "menu/actions.h"
+#include "menu/controller.h"
 #include "menu/dock_menu.h"
-#include "menu/displays.h"
 #include "menu/menu_state.h"
 #include "menu/pin.h"
+#include "menu/snapshot.h"
 #include "support/main_loop.h"
 
 namespace gorvath_kelvo::testing {
@@ -44,7 +46,7 @@ class MenuControllerTest : public ::testing::Test {
     if (!displays) return displays.error();
     auto target = displays->target(id);
     if (!target) return target.error();
-    auto pin = menu::Pin::start(std::move(*displays), *target, controller());
+    auto pin = menu::Pin::start(std::move(*displays), *target, controller(), menu::dock_exited);
     if (!pin) return pin.error();
     access->pin.emplace(std::move(*pin));
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/accessibility.h"
 
+#include "platform/sim/log.h"
 #include "platform/sim/cf.h"
 
 namespace gorvath_kelvo::platform {
@@ -80,7 +81,7 @@ bool ax_is_process_trusted() {
 }
 
 bool ax_is_process_trusted_with_prompt_option(bool prompt) {
-  if (prompt) world().log("accessibility_prompt");
+  if (prompt) log(world(), "accessibility_prompt");
   return ax_is_process_trusted();
 }
 

@@ -22,12 +22,12 @@ sim::World& world() { return sim::World::current(); }
 AutoreleasePool::AutoreleasePool() : pool_(nullptr) {}
 AutoreleasePool::~AutoreleasePool() = default;
 
-void application_release(ApplicationObject*) {}
-
-Application shared_application() {
-  // The shared application lives as long as the process; handles only borrow it.
+ApplicationObject* shared_application() {
+  // Asking for the application is the program's first step into the framework: the world
+  // it runs in starts here at the latest.
+  static_cast<void>(world());
   static ApplicationObject application;
-  return Application(&application);
+  return &application;
 }
 
 bool screens_have_separate_spaces() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/appkit.h"
+#include "platform/sim/log.h"
 #include "platform/sim/application.h"
 #include "platform/sim/desktop.h"
 
@@ -39,7 +40,7 @@ void application_run(ApplicationObject*) {
 }
 
 void application_terminate(ApplicationObject*) {
-  sim::World::current().log("terminate");
+  sim::log(sim::World::current(), "terminate");
   // The framework ends the process with exit(0); ending it at once spares the world's and
   // the program's other threads from running into torn-down statics.
   std::fflush(nullptr);
@@ -50,8 +51,7 @@ namespace sim {
 
 void World::stop_event_loop() {
   event_loop().stop.store(true, std::memory_order_release);
-  RunLoop main = run_loop_get_main();
-  run_loop_perform(main.get(), RunLoopMode::Common, [] {});
+  perform_on_main_thread([] {});
 }
 
 void World::change_displays(std::vector<DisplayConfig> displays) {
@@ -66,11 +66,7 @@ void World::change_displays(std::vector<DisplayConfig> displays) {
     state.dock_display = state.displays.front().id;
     return state.dock_display;
   });
-  if (moved) {
-    nlohmann::ordered_json fields;
-    fields["display"] = *moved;
-    log("dock", std::move(fields));
-  }
+  if (moved) log(*this, "dock", {{"display", *moved}});
   machinery().notify();
   post_notification(Center::Default, kApplicationDidChangeScreenParametersNotification);
 }

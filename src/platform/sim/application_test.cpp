@@ -20,12 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 using gorvath_kelvo::testing::install_default_world;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using json = nlohmann::json;
 
 // A delegate and action target written the way the program writes its controller: a
 // runtime class whose instances point at a C++ record.
 struct Recorder {
-  std::function<void(ObjcObject* menu)> update;
+  std::function<void(MenuObject* menu)> update;
   std::vector<long> picked;
   bool picked_on_main = true;
   int updates = 0;
@@ -33,13 +34,13 @@ struct Recorder {
 
 Recorder*& recorder_of(ObjcObject* self) { return *static_cast<Recorder**>(object_get_indexed_ivars(self)); }
 
-void recorder_update(ObjcObject* self, Selector, ObjcObject* menu) {
+void recorder_update(ObjcObject* self, Selector, MenuObject* menu) {
   Recorder* r = recorder_of(self);
   ++r->updates;
   if (r->update) r->update(menu);
 }
 
-void recorder_picked(ObjcObject* self, Selector, ObjcObject* item) {
+void recorder_picked(ObjcObject* self, Selector, MenuItemObject* item) {
   Recorder* r = recorder_of(self);
   r->picked.push_back(menu_item_tag(item));
   r->picked_on_main = r->picked_on_main && is_main_thread();
@@ -47,7 +48,7 @@ void recorder_picked(ObjcObject* self, Selector, ObjcObject* item) {
 
 ObjcClass* recorder_class() {
   static ObjcClass* const cls = [] {
-    ObjcClass* c = objc_allocate_class_pair(objc_get_class("NSObject"), "SimAppKitTestRecorder", sizeof(void*));
+    ObjcClass* c = objc_allocate_class_pair(objc_get_class("NSObject"), "SimAppKitTestRecorder");
     class_add_method(c, sel_register_name("menuNeedsUpdate:"), recorder_update);
     class_add_method(c, sel_register_name("picked:"), recorder_picked);
     objc_register_class_pair(c);
@@ -57,13 +58,13 @@ ObjcClass* recorder_class() {
 }
 
 StrongId make_recorder(Recorder& record) {
-  StrongId object = class_create_instance(recorder_class());
+  StrongId object = class_create_instance(recorder_class(), sizeof(Recorder*));
   recorder_of(object.get()) = &record;
   return object;
 }
 
-StrongId plain_item(std::string_view title, const char* action, ObjcObject* target, long tag = 0) {
-  StrongId item = menu_item_init_with_title(title, action != nullptr ? sel_register_name(action) : nullptr, "");
+MenuItem plain_item(std::string_view title, const char* action, ObjcObject* target, long tag = 0) {
+  MenuItem item = menu_item_init_with_title(title, action != nullptr ? sel_register_name(action) : nullptr, "");
   menu_item_set_target(item.get(), target);
   menu_item_set_tag(item.get(), tag);
   return item;
@@ -72,7 +73,7 @@ StrongId plain_item(std::string_view title, const char* action, ObjcObject* targ
 // A status item with a menu whose delegate and target is the recorder.
 struct StatusMenu {
   StatusItem status_item;
-  StrongId menu;
+  Menu menu;
   StrongId controller;
 
   StatusMenu(Recorder& record, bool autoenables) {
@@ -80,8 +81,7 @@ struct StatusMenu {
     menu = menu_new();
     menu_set_autoenables_items(menu.get(), autoenables);
     menu_set_delegate(menu.get(), controller.get());
-    StatusBar bar = status_bar_system_status_bar();
-    status_item = status_bar_status_item_with_length(bar.get(), kVariableStatusItemLength);
+    status_item = status_bar_status_item_with_length(status_bar_system_status_bar(), kVariableStatusItemLength);
     status_item_set_menu(status_item.get(), menu.get());
   }
 };
@@ -104,27 +104,27 @@ TEST(SimMenu, OpeningAsksTheDelegateFirstAndLogsTheMenuItemForItem) {
   auto& world = install_default_world();
   Recorder record;
   StatusMenu status(record, false);
-  record.update = [&](ObjcObject* menu) {
+  record.update = [&](MenuObject* menu) {
     menu_remove_all_items(menu);
-    StrongId header = plain_item("Pinned to Studio", nullptr, status.controller.get());
+    MenuItem header = plain_item("Pinned to Studio", nullptr, status.controller.get());
     menu_item_set_enabled(header.get(), false);
     View view = header_view("Pinned to Studio", "pin.fill", color_control_accent_color());
     menu_item_set_view(header.get(), view.get());
     menu_add_item(menu, header.get());
-    StrongId no_symbol = plain_item("No symbol", nullptr, status.controller.get());
+    MenuItem no_symbol = plain_item("No symbol", nullptr, status.controller.get());
     menu_item_set_enabled(no_symbol.get(), false);
     View bare = header_view("No symbol", "no.such.symbol", color_secondary_label_color());
     menu_item_set_view(no_symbol.get(), bare.get());
     menu_add_item(menu, no_symbol.get());
-    StrongId separator = menu_item_separator_item();
+    MenuItem separator = menu_item_separator_item();
     menu_add_item(menu, separator.get());
-    StrongId display = plain_item("Studio", "picked:", status.controller.get(), 4294967295L);
+    MenuItem display = plain_item("Studio", "picked:", status.controller.get(), 4294967295L);
     menu_item_set_state(display.get(), ControlState::On);
     menu_add_item(menu, display.get());
   };
   world.open_menu();
   EXPECT_EQ(record.updates, 1);
-  auto menus = world.logged("menu");
+  auto menus = logged(world, "menu");
   ASSERT_EQ(menus.size(), 1u);
   const json expected = json::parse(R"([
     {"title": "Pinned to Studio", "enabled": false, "action": null, "tag": 0, "checked": false,
@@ -135,7 +135,7 @@ TEST(SimMenu, OpeningAsksTheDelegateFirstAndLogsTheMenuItemForItem) {
     {"title": "Studio", "enabled": true, "action": "picked:", "tag": 4294967295, "checked": true}
   ])");
   EXPECT_EQ(menus[0]["items"], expected);
-  EXPECT_TRUE(world.logged("choose").empty());
+  EXPECT_TRUE(logged(world, "choose").empty());
 }
 
 TEST(SimMenu, ChoosingRunsTheActionOnItsTargetOrIsRefused) {
@@ -160,23 +160,23 @@ TEST(SimMenu, ChoosingRunsTheActionOnItsTargetOrIsRefused) {
     auto& world = install_default_world();
     Recorder record;
     StatusMenu status(record, row.autoenables);
-    record.update = [&](ObjcObject* menu) {
+    record.update = [&](MenuObject* menu) {
       menu_remove_all_items(menu);
-      StrongId enabled = plain_item("Enabled", "picked:", status.controller.get(), 7);
+      MenuItem enabled = plain_item("Enabled", "picked:", status.controller.get(), 7);
       menu_add_item(menu, enabled.get());
-      StrongId disabled = plain_item("Disabled", "picked:", status.controller.get(), 8);
+      MenuItem disabled = plain_item("Disabled", "picked:", status.controller.get(), 8);
       menu_item_set_enabled(disabled.get(), false);
       menu_add_item(menu, disabled.get());
-      StrongId separator = menu_item_separator_item();
+      MenuItem separator = menu_item_separator_item();
       menu_add_item(menu, separator.get());
-      StrongId stranger = plain_item("Target does not respond", "unknown:", status.controller.get(), 9);
+      MenuItem stranger = plain_item("Target does not respond", "unknown:", status.controller.get(), 9);
       menu_add_item(menu, stranger.get());
-      StrongId no_action = plain_item("No action", nullptr, status.controller.get(), 10);
+      MenuItem no_action = plain_item("No action", nullptr, status.controller.get(), 10);
       menu_add_item(menu, no_action.get());
     };
     world.choose(row.title);
     EXPECT_EQ(record.updates, 1);
-    auto chosen = world.logged("choose");
+    auto chosen = logged(world, "choose");
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0]["title"], row.title);
     EXPECT_EQ(chosen[0]["ok"], row.ok);
@@ -193,14 +193,14 @@ TEST(SimMenu, TargetsAndDelegatesAreWeak) {
   auto& world = install_default_world();
   Recorder record;
   StatusMenu status(record, false);
-  StrongId item = plain_item("Go", "picked:", status.controller.get(), 3);
+  MenuItem item = plain_item("Go", "picked:", status.controller.get(), 3);
   menu_add_item(status.menu.get(), item.get());
   item.reset();
   status.controller.reset();  // the menu and its item do not keep it
   world.choose("Go");
   EXPECT_EQ(record.updates, 0);
   EXPECT_TRUE(record.picked.empty());
-  auto chosen = world.logged("choose");
+  auto chosen = logged(world, "choose");
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0]["ok"], true);  // enabled by its own flag; the action goes nowhere
 }
@@ -210,55 +210,53 @@ TEST(SimMenu, WithoutAStatusItemNothingOpens) {
   ASSERT_FALSE(sim::has_status_item());
   world.open_menu();
   world.choose("Quit");
-  EXPECT_TRUE(world.logged("menu").empty());
-  auto chosen = world.logged("choose");
+  EXPECT_TRUE(logged(world, "menu").empty());
+  auto chosen = logged(world, "choose");
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0]["ok"], false);
 }
 
 TEST(SimMenu, ItemsLiveAsLongAsTheMenuHoldsThem) {
   install_default_world();
-  const long before = sim::live_objects();
+  const long before = sim::live_objects().objc;
   {
-    StrongId menu = menu_new();
+    Menu menu = menu_new();
     for (int i = 0; i < 3; ++i) {
-      StrongId item = menu_item_init_with_title("x", nullptr, "");
+      MenuItem item = menu_item_init_with_title("x", nullptr, "");
       View view = view_init_with_frame({});
       menu_item_set_view(item.get(), view.get());
       menu_add_item(menu.get(), item.get());
     }
-    EXPECT_EQ(sim::live_objects(), before + 4);
+    EXPECT_EQ(sim::live_objects().objc, before + 4);
     menu_remove_all_items(menu.get());
-    EXPECT_EQ(sim::live_objects(), before + 1);
-    StrongId separator = menu_item_separator_item();
+    EXPECT_EQ(sim::live_objects().objc, before + 1);
+    MenuItem separator = menu_item_separator_item();
     menu_add_item(menu.get(), separator.get());
   }
-  EXPECT_EQ(sim::live_objects(), before);
+  EXPECT_EQ(sim::live_objects().objc, before);
 }
 
 TEST(SimStatusItem, TooltipAndLabelAreLoggedAndTheButtonCanBeMissing) {
   {
     auto& world = install_default_world();
-    StatusBar bar = status_bar_system_status_bar();
-    StatusItem item = status_bar_status_item_with_length(bar.get(), kVariableStatusItemLength);
-    Button button = status_item_button(item.get());
-    ASSERT_TRUE(button);
-    button_set_accessibility_label(button.get(), "Gorvath Kelvo");
-    button_set_tool_tip(button.get(), "Gorvath Kelvo");
-    button_set_tool_tip(button.get(), "Gorvath Kelvo");  // unchanged: not logged again
-    auto logged = world.logged("status_item");
-    ASSERT_EQ(logged.size(), 2u);
-    EXPECT_EQ(logged[0]["label"], "Gorvath Kelvo");
-    EXPECT_TRUE(logged[0]["tooltip"].is_null());
-    EXPECT_EQ(logged[1]["tooltip"], "Gorvath Kelvo");
-    EXPECT_EQ(logged[1]["label"], "Gorvath Kelvo");
+    StatusItem item = status_bar_status_item_with_length(status_bar_system_status_bar(), kVariableStatusItemLength);
+    ButtonObject* button = status_item_button(item.get());
+    ASSERT_NE(button, nullptr);
+    button_set_accessibility_label(button, "Gorvath Kelvo");
+    button_set_tool_tip(button, "Gorvath Kelvo");
+    button_set_tool_tip(button, "Gorvath Kelvo");  // unchanged: not logged again
+    auto labels = logged(world, "status_item");
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]["label"], "Gorvath Kelvo");
+    EXPECT_TRUE(labels[0]["tooltip"].is_null());
+    EXPECT_EQ(labels[1]["tooltip"], "Gorvath Kelvo");
+    EXPECT_EQ(labels[1]["label"], "Gorvath Kelvo");
     EXPECT_TRUE(sim::has_status_item());
   }
   EXPECT_FALSE(sim::has_status_item());  // released: gone from the menu bar
   install_world(R"({"faults": {"status_button": true}})");
-  StatusBar bar = status_bar_system_status_bar();
-  StatusItem item = status_bar_status_item_with_length(bar.get(), kVariableStatusItemLength);
-  EXPECT_FALSE(status_item_button(item.get()));
+  StatusItem item = status_bar_status_item_with_length(status_bar_system_status_bar(), kVariableStatusItemLength);
+  EXPECT_EQ(status_item_button(item.get()), nullptr);
 }
 
 TEST(SimViews, LabelsFitTheirTextByTheSimulatedMetrics) {
@@ -291,7 +289,7 @@ TEST(SimViews, SymbolImagesByName) {
     Image image = image_with_system_symbol_name(name, std::nullopt);
     ASSERT_TRUE(image);
     View view = image_view_with_image(image.get());
-    EXPECT_EQ(sim::describe_view(view.get())["symbol"], name);
+    EXPECT_EQ(sim::view_facts(view.get()).symbol, name);
   }
   EXPECT_FALSE(image_with_system_symbol_name("Pin", std::nullopt));
   EXPECT_FALSE(image_with_system_symbol_name("", std::nullopt));
@@ -299,23 +297,22 @@ TEST(SimViews, SymbolImagesByName) {
 
 TEST(SimNotifications, DeliveredOnTheMainQueueOfTheirOwnCenterUntilRemoved) {
   auto& world = install_default_world();
-  NotificationCenter defaults = notification_center_default_center();
-  Workspace workspace = workspace_shared_workspace();
-  NotificationCenter workspace_center = workspace_notification_center(workspace.get());
-  OperationQueue main = operation_queue_main_queue();
+  NotificationCenterObject* defaults = notification_center_default_center();
+  NotificationCenterObject* workspace_center = workspace_notification_center(workspace_shared_workspace());
+  OperationQueueObject* main = operation_queue_main_queue();
   std::vector<std::string> heard;
   bool all_on_main = true;
   auto listen = [&](NotificationCenterObject* center, std::string_view name) {
-    return notification_center_add_observer(center, name, main.get(), [&, name = std::string(name)] {
+    return notification_center_add_observer(center, name, main, [&, name = std::string(name)] {
       heard.push_back(name);
       all_on_main = all_on_main && is_main_thread();
     });
   };
-  Observer screens = listen(defaults.get(), kApplicationDidChangeScreenParametersNotification);
-  Observer sleep = listen(workspace_center.get(), kWorkspaceWillSleepNotification);
-  Observer wake = listen(workspace_center.get(), kWorkspaceDidWakeNotification);
+  Observer screens = listen(defaults, kApplicationDidChangeScreenParametersNotification);
+  Observer sleep = listen(workspace_center, kWorkspaceWillSleepNotification);
+  Observer wake = listen(workspace_center, kWorkspaceDidWakeNotification);
   // Posted on the default center, sleep is not heard.
-  Observer wrong_center = listen(defaults.get(), kWorkspaceWillSleepNotification);
+  Observer wrong_center = listen(defaults, kWorkspaceWillSleepNotification);
 
   std::thread script([&] {
     world.sleep();
@@ -329,10 +326,10 @@ TEST(SimNotifications, DeliveredOnTheMainQueueOfTheirOwnCenterUntilRemoved) {
                                              "NSWorkspaceDidWakeNotification"}));
   EXPECT_TRUE(all_on_main);
 
-  notification_center_remove_observer(workspace_center.get(), sleep.get());
-  notification_center_remove_observer(workspace_center.get(), wake.get());
-  notification_center_remove_observer(defaults.get(), screens.get());
-  notification_center_remove_observer(defaults.get(), wrong_center.get());
+  notification_center_remove_observer(workspace_center, sleep.get());
+  notification_center_remove_observer(workspace_center, wake.get());
+  notification_center_remove_observer(defaults, screens.get());
+  notification_center_remove_observer(defaults, wrong_center.get());
   EXPECT_EQ(sim::observer_count(sim::Center::Default), 0);
   EXPECT_EQ(sim::observer_count(sim::Center::Workspace), 0);
   world.sleep();
@@ -342,13 +339,13 @@ TEST(SimNotifications, DeliveredOnTheMainQueueOfTheirOwnCenterUntilRemoved) {
 
 TEST(SimNotifications, AQueuedDeliveryOfARemovedObserverDoesNothing) {
   auto& world = install_default_world();
-  NotificationCenter defaults = notification_center_default_center();
-  OperationQueue main = operation_queue_main_queue();
+  NotificationCenterObject* defaults = notification_center_default_center();
+  OperationQueueObject* main = operation_queue_main_queue();
   int heard = 0;
-  Observer observer = notification_center_add_observer(defaults.get(), kApplicationDidChangeScreenParametersNotification,
-                                                       main.get(), [&] { ++heard; });
+  Observer observer = notification_center_add_observer(defaults, kApplicationDidChangeScreenParametersNotification,
+                                                       main, [&] { ++heard; });
   sim::post_notification(sim::Center::Default, kApplicationDidChangeScreenParametersNotification);
-  notification_center_remove_observer(defaults.get(), observer.get());
+  notification_center_remove_observer(defaults, observer.get());
   sim::run_loop_run_until(world.elapsed() + 100ms);
   EXPECT_EQ(heard, 0);
 }
@@ -359,9 +356,9 @@ TEST(SimDisplays, TheDockLeavesADisplayThatGoesAway) {
                                   "dock": {"display": 2}})");
   auto displays = world.with_state([](auto& s) { return s.displays; });
   world.change_displays({displays[1], displays[0]});  // rearranged: the Dock stays
-  EXPECT_TRUE(world.logged("dock").empty());
+  EXPECT_TRUE(logged(world, "dock").empty());
   world.change_displays({displays[0]});  // unplugged
-  auto moved = world.logged("dock");
+  auto moved = logged(world, "dock");
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0]["display"], 1);
   EXPECT_EQ(world.with_state([](auto& s) { return s.dock_display; }), 1u);
@@ -387,10 +384,9 @@ TEST(SimWorkspace, UrlsFromStringsAndOpening) {
     EXPECT_EQ(static_cast<bool>(url_with_string(row.text)), row.valid);
   }
   auto& world = install_default_world();
-  Workspace workspace = workspace_shared_workspace();
   Url url = url_with_string(rows[0].text);
-  EXPECT_TRUE(workspace_open_url(workspace.get(), url.get()));
-  auto opened = world.logged("open_url");
+  EXPECT_TRUE(workspace_open_url(workspace_shared_workspace(), url.get()));
+  auto opened = logged(world, "open_url");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]["url"], rows[0].text);
 }
@@ -405,21 +401,20 @@ TEST(SimScript, MenuStepsRunOnTheMainThreadAndTheScriptWaitsForThem) {
   Recorder record;
   StatusMenu status(record, false);
   std::size_t displays_when_chosen = 0;
-  record.update = [&](ObjcObject* menu) {
+  record.update = [&](MenuObject* menu) {
     menu_remove_all_items(menu);
-    StrongId item = plain_item("Go", "picked:", status.controller.get(), 1);
+    MenuItem item = plain_item("Go", "picked:", status.controller.get(), 1);
     menu_add_item(menu, item.get());
     if (record.updates == 1) displays_when_chosen = world.with_state([](auto& s) { return s.displays.size(); });
   };
-  NotificationCenter defaults = notification_center_default_center();
-  Workspace workspace = workspace_shared_workspace();
-  NotificationCenter workspace_center = workspace_notification_center(workspace.get());
-  OperationQueue main = operation_queue_main_queue();
+  NotificationCenterObject* defaults = notification_center_default_center();
+  NotificationCenterObject* workspace_center = workspace_notification_center(workspace_shared_workspace());
+  OperationQueueObject* main = operation_queue_main_queue();
   std::vector<std::string> heard;
   Observer screens = notification_center_add_observer(
-      defaults.get(), kApplicationDidChangeScreenParametersNotification, main.get(), [&] { heard.push_back("screens"); });
-  Observer sleep = notification_center_add_observer(workspace_center.get(), kWorkspaceWillSleepNotification,
-                                                    main.get(), [&] { heard.push_back("sleep"); });
+      defaults, kApplicationDidChangeScreenParametersNotification, main, [&] { heard.push_back("screens"); });
+  Observer sleep = notification_center_add_observer(workspace_center, kWorkspaceWillSleepNotification,
+                                                    main, [&] { heard.push_back("sleep"); });
   world.start_script();
   sim::run_loop_run_until(world.elapsed() + 5s, [&] { return record.updates == 2; });
   EXPECT_EQ(record.picked, std::vector<long>{1});
@@ -435,25 +430,24 @@ TEST(SimScript, MenuStepsRunOnTheMainThreadAndTheScriptWaitsForThem) {
     EXPECT_FALSE(s.accessibility);
     EXPECT_EQ(sim::World::dock_edge(s.dock.orientation), sim::World::DockEdge::Right);
   });
-  EXPECT_EQ(world.logged("menu").size(), 2u);
-  notification_center_remove_observer(defaults.get(), screens.get());
-  notification_center_remove_observer(workspace_center.get(), sleep.get());
+  EXPECT_EQ(logged(world, "menu").size(), 2u);
+  notification_center_remove_observer(defaults, screens.get());
+  notification_center_remove_observer(workspace_center, sleep.get());
 }
 
 TEST(SimApplication, TheEventLoopRunsUntilStopped) {
   auto& world = install_default_world();
-  Application application = shared_application();
+  ApplicationObject* application = shared_application();
   int ran = 0;
-  RunLoop main = run_loop_get_main();
-  sim::run_loop_perform(main.get(), RunLoopMode::Common, [&] { ++ran; });
+  sim::perform_on_main_thread([&] { ++ran; });
   std::thread other([&] {
-    sim::run_loop_perform(main.get(), RunLoopMode::Common, [&] {
+    sim::perform_on_main_thread([&] {
       ++ran;
       world.stop_event_loop();
     });
   });
   // Nothing but queued work to serve: a bare run loop would return at once.
-  application_run(application.get());
+  application_run(application);
   other.join();
   EXPECT_EQ(ran, 2);
 }

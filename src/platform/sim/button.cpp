@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "platform/sim/log.h"
 #include "platform/sim/images.h"
 #include "platform/sim/world.h"
 
@@ -16,10 +17,9 @@ namespace {
 
 // Called with the button's mutex held, so that the log shows the changes in their order.
 void log_change(const ButtonObject& button) {
-  nlohmann::ordered_json fields;
-  fields["png"] = button.image != nullptr ? nlohmann::ordered_json(button.image->facts.index) : nullptr;
-  fields["title"] = button.title ? nlohmann::ordered_json(*button.title) : nullptr;
-  sim::World::current().log("button", std::move(fields));
+  sim::log(sim::World::current(), "button",
+           {{"png", button.image != nullptr ? sim::LogValue(button.image->facts.index) : sim::LogValue()},
+            {"title", button.title}});
 }
 
 }  // namespace

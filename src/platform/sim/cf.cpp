@@ -6,13 +6,13 @@ namespace gorvath_kelvo::platform {
 
 namespace {
 
-std::atomic<long> live_objects{0};
+std::atomic<long> live_cf_count{0};
 
 CFRef make(CFTypeId type, auto value) {
   auto* object = new CFObject;
   object->type = type;
   object->value = std::move(value);
-  live_objects.fetch_add(1, std::memory_order_relaxed);
+  live_cf_count.fetch_add(1, std::memory_order_relaxed);
   return CFRef(object);
 }
 
@@ -26,7 +26,7 @@ CFObject* cf_retain(CFObject* object) {
 void cf_release(CFObject* object) {
   if (object->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     delete object;
-    live_objects.fetch_sub(1, std::memory_order_relaxed);
+    live_cf_count.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
@@ -80,7 +80,7 @@ CFRef make_preference(const PreferenceValue& value) {
   return std::visit(Visitor{}, value);
 }
 
-long live_cf_objects() { return live_objects.load(std::memory_order_relaxed); }
+long live_cf_objects() { return live_cf_count.load(std::memory_order_relaxed); }
 
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

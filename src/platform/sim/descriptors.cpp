@@ -126,7 +126,7 @@ void file_descriptor_enable_callbacks(FileDescriptorObject* object, unsigned lon
   object->enabled.fetch_or(callback_types, std::memory_order_acq_rel);
   // A run loop already waiting looks at its descriptors again.
   for (auto* source : sim::sources_of(object)) {
-    for (auto& loop : sim::run_loops_serving(source)) sim::run_loop_perform(loop.get(), RunLoopMode::Common, [] {});
+    for (auto& loop : sim::run_loops_serving(source)) sim::run_loop_perform(loop.get(), [] {});
     run_loop_source_release(source);
   }
 }

@@ -38,16 +38,16 @@ TEST(SimulatedDescriptors, CallOutOncePerEnablingWhileReadable) {
   auto pair = socket_pair();
   ASSERT_TRUE(pair.has_value());
   Callouts callouts;
-  FileDescriptor object = file_descriptor_create(pair->first, false, count_callout, &callouts);
+  FileDescriptor object = file_descriptor_create(pair->first.get(), false, count_callout, &callouts);
   RunLoopSource source = file_descriptor_create_run_loop_source(object.get(), 0);
   ASSERT_TRUE(object && source);
-  RunLoop mine = run_loop_get_current();
-  run_loop_add_source(mine.get(), source.get(), RunLoopMode::Default);
+  RunLoopObject* mine = run_loop_get_current();
+  run_loop_add_source(mine, source.get(), RunLoopMode::Default);
   file_descriptor_enable_callbacks(object.get(), kFileDescriptorReadCallBack);
   // Nothing to read yet.
   run_for(world, 20ms);
   EXPECT_EQ(callouts.count, 0);
-  ASSERT_EQ(::write(pair->second, "x", 1), 1);
+  ASSERT_EQ(::write(pair->second.get(), "x", 1), 1);
   run_for(world, 5s, [&] { return callouts.count == 1; });
   EXPECT_EQ(callouts.count, 1);
   EXPECT_EQ(callouts.types, kFileDescriptorReadCallBack);
@@ -62,14 +62,12 @@ TEST(SimulatedDescriptors, CallOutOncePerEnablingWhileReadable) {
   // Invalidated: no more callouts, out of the run loop, and the descriptor left open.
   file_descriptor_enable_callbacks(object.get(), kFileDescriptorReadCallBack);
   file_descriptor_invalidate(object.get());
-  EXPECT_FALSE(run_loop_has_source(mine.get(), source.get()));
+  EXPECT_FALSE(run_loop_has_source(mine, source.get()));
   run_for(world, 20ms);
   EXPECT_EQ(callouts.count, 2);
-  EXPECT_EQ(::write(pair->second, "y", 1), 1);
+  EXPECT_EQ(::write(pair->second.get(), "y", 1), 1);
   source.reset();
   object.reset();
-  close_descriptor(pair->first);
-  close_descriptor(pair->second);
 }
 
 TEST(SimulatedDescriptors, CloseOnInvalidateAndFaults) {
@@ -77,14 +75,14 @@ TEST(SimulatedDescriptors, CloseOnInvalidateAndFaults) {
   auto pair = socket_pair();
   ASSERT_TRUE(pair.has_value());
   Callouts callouts;
-  FileDescriptor object = file_descriptor_create(pair->first, true, count_callout, &callouts);
+  // The object takes the descriptor over: invalidating it closes it.
+  FileDescriptor object = file_descriptor_create(pair->first.release(), true, count_callout, &callouts);
   file_descriptor_invalidate(object.get());
   // The other end sees the descriptor gone.
   char byte;
-  EXPECT_EQ(::recv(pair->second, &byte, 1, MSG_DONTWAIT), 0);
+  EXPECT_EQ(::recv(pair->second.get(), &byte, 1, MSG_DONTWAIT), 0);
   EXPECT_FALSE(file_descriptor_create_run_loop_source(object.get(), 0));
   object.reset();
-  close_descriptor(pair->second);
 
   install_world(R"({"faults": {"fd_object": true}})");
   EXPECT_FALSE(file_descriptor_create(0, false, count_callout, &callouts));

@@ -57,15 +57,9 @@ TapPassage pass_through_taps(EventObject& event, EventTapLocation from, std::chr
 /// Moves the pointer without an event (a warp): logged, no tap sees it, no push.
 void place_pointer(World& world, Point at);
 
-/// Disables every enabled event tap for that reason; each gets the notice on its thread.
-void disable_all_taps(bool by_timeout);
-
 /// Sends the signal to this process: to the thread that ran the process entry when there is
 /// one, otherwise to the process as a whole.
 void signal_process(int signal_number);
-
-/// The number of event taps enabled now.
-int enabled_taps();
 
 /// The simulated event-system objects alive now: event sources, events, taps, their
 /// run-loop sources, descriptor objects and their run-loop sources (for leak checks).

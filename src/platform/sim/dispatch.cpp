@@ -38,8 +38,7 @@ Watches& watches() {
 // Queues the source's handler on the main queue; the source must be retained by the caller
 // and is given back once the handler has run or been dropped.
 void fire(DispatchSourceObject* source) {
-  RunLoop main = run_loop_get_main();
-  sim::run_loop_perform(main.get(), RunLoopMode::Common, [source] {
+  sim::perform_on_main_thread([source] {
     std::shared_ptr<DispatchBlock> handler;
     {
       std::lock_guard lock(watches().mutex);
@@ -63,8 +62,7 @@ void dispatch_sync_main_f(void* context, void (*work)(void* context)) {
   std::mutex mutex;
   std::condition_variable done_changed;
   bool done = false;
-  RunLoop main = run_loop_get_main();
-  sim::run_loop_perform(main.get(), RunLoopMode::Common, [&] {
+  sim::perform_on_main_thread([&] {
     work(context);
     std::lock_guard lock(mutex);
     done = true;

@@ -1,8 +1,10 @@
 #include "platform/event.h"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
+#include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
 
 namespace gorvath_kelvo::platform {
@@ -13,7 +15,7 @@ using sim::World;
 
 World& world() { return World::current(); }
 
-std::atomic<long> live_objects{0};
+std::atomic<long> live_event_count{0};
 
 // The event stream is one per process, like the system's: events reach the taps and the
 // pointer one after another.
@@ -106,20 +108,15 @@ void count_push(World::State& state, std::optional<DisplayId> pushed, std::chron
 }
 
 void log_pointer(World& w, Point at, sim::PointerBy by, bool rewritten) {
-  nlohmann::ordered_json fields;
-  fields["x"] = at.x;
-  fields["y"] = at.y;
-  fields["by"] = by_name(by);
-  fields["rewritten"] = rewritten;
-  w.log("pointer", std::move(fields));
+  sim::log(w, "pointer", {{"x", at.x}, {"y", at.y}, {"by", by_name(by)}, {"rewritten", rewritten}});
 }
 
 }  // namespace
 
 namespace sim {
 
-void count_event_object(int change) { live_objects.fetch_add(change, std::memory_order_relaxed); }
-long live_event_objects() { return live_objects.load(std::memory_order_relaxed); }
+void count_event_object(int change) { live_event_count.fetch_add(change, std::memory_order_relaxed); }
+long live_event_objects() { return live_event_count.load(std::memory_order_relaxed); }
 
 void deliver(World& w, EventObject& event, EventTapLocation from, PointerBy by) {
   std::lock_guard serial(delivery_mutex());
@@ -137,6 +134,15 @@ void deliver(World& w, EventObject& event, EventTapLocation from, PointerBy by) 
     count_push(state, pushed, w.elapsed());
   });
   w.machinery().notify();
+}
+
+void World::move_pointer(Point at, Point delta, bool drag) {
+  EventObject event;
+  event.type = drag ? EventType::LeftMouseDragged : EventType::MouseMoved;
+  event.location = at;
+  event.delta_x = static_cast<std::int64_t>(std::llround(delta.x));
+  event.delta_y = static_cast<std::int64_t>(std::llround(delta.y));
+  deliver(*this, event, EventTapLocation::HID, drag ? PointerBy::Drag : PointerBy::User);
 }
 
 void place_pointer(World& w, Point at) {

@@ -9,6 +9,7 @@ namespace gorvath_kelvo::platform::sim {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 
 const std::string kDisplays = R"({"id": 1, "bounds": [0, 0, 1512, 982]}, {"id": 2, "bounds": [1512, 0, 1920, 1080]})";
@@ -139,7 +140,7 @@ TEST(SimulatedDock, FollowsConsecutivePushesAtItsEdge) {
     row.pointer(world);
     world.advance(1s);
     EXPECT_EQ(dock_display(world), row.expected);
-    EXPECT_EQ(world.logged("dock").size(), before == row.expected ? 0u : 1u);
+    EXPECT_EQ(logged(world, "dock").size(), before == row.expected ? 0u : 1u);
   }
 }
 
@@ -156,7 +157,7 @@ TEST(SimulatedDock, ArrivesTheDelayAfterTheCallingPush) {
   EXPECT_EQ(dock_display(world), 1u);
   world.advance(1ms);
   EXPECT_EQ(dock_display(world), 2u);
-  ASSERT_EQ(world.logged("dock").size(), 1u);
+  ASSERT_EQ(logged(world, "dock").size(), 1u);
 }
 
 TEST(SimulatedDock, ArrivesOnItsOwnWhenNobodyLooks) {
@@ -164,8 +165,8 @@ TEST(SimulatedDock, ArrivesOnItsOwnWhenNobodyLooks) {
   const auto pushed = world.elapsed();
   user(world, {2472, 1079}, {0, 4});
   user(world, {2472, 1079}, {0, 4});
-  ASSERT_TRUE(testing::eventually([&] { return !world.logged("dock").empty(); }));
-  const auto arrival = world.logged("dock")[0];
+  ASSERT_TRUE(testing::eventually([&] { return !logged(world, "dock").empty(); }));
+  const auto arrival = logged(world, "dock")[0];
   EXPECT_EQ(arrival["display"], 2);
   // Never early: the log keeps whole microseconds.
   const double due = std::chrono::duration<double, std::milli>(pushed).count() + 20 - 0.001;
@@ -186,7 +187,7 @@ TEST(SimulatedPointer, PostsWarpsAndReadsWithTheirFaults) {
   event_post(EventTapLocation::HID, read.get());
   EXPECT_EQ(warp_mouse_cursor_position({100, 100}), 0);
   EXPECT_EQ(world.with_state([](const World::State& s) { return s.pointer; }), (Point{100.5, 98}));
-  const auto moves = world.logged("pointer");
+  const auto moves = logged(world, "pointer");
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0]["by"], "post");
   EXPECT_EQ(moves[1]["by"], "warp");
@@ -197,7 +198,7 @@ TEST(SimulatedPointer, PostsWarpsAndReadsWithTheirFaults) {
   EXPECT_FALSE(event_create(source.get()));
   EXPECT_FALSE(event_create_mouse_event(source.get(), EventType::MouseMoved, {1, 1}, MouseButton::Left));
   EXPECT_EQ(warp_mouse_cursor_position({1, 1}), 1004);
-  EXPECT_TRUE(World::current().logged("pointer").empty());
+  EXPECT_TRUE(logged(World::current(), "pointer").empty());
 }
 
 }  // namespace

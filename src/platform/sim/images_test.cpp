@@ -10,13 +10,14 @@ namespace gorvath_kelvo::platform {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using nlohmann::json;
 
 std::span<const unsigned char> standing() { return horse::embedded_images().at(0); }
 
 TEST(Images, DecodesPngDataAndNumbersEveryAttempt) {
   auto& world = install_world(R"({"faults": {"image": 2}})");
-  const long live = sim::live_images();
+  const long live = sim::live_objects().images;
   const std::vector<unsigned char> garbage{1, 2, 3, 4};
   const auto png = standing();
   const std::vector<unsigned char> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
@@ -58,14 +59,14 @@ TEST(Images, DecodesPngDataAndNumbersEveryAttempt) {
   EXPECT_EQ(changed.pixel_width, 48);
   EXPECT_TRUE(changed.is_template);
 
-  EXPECT_EQ(sim::live_images(), live + 2);
+  EXPECT_EQ(sim::live_objects().images, live + 2);
   kept.clear();
-  EXPECT_EQ(sim::live_images(), live);
+  EXPECT_EQ(sim::live_objects().images, live);
 }
 
 TEST(Button, LogsEachChangeOfImageOrTitle) {
   auto& world = install_world("{}");
-  const long live = sim::live_images();
+  const long live = sim::live_objects().images;
   Image first = image_init_with_data(standing());
   Image second = image_init_with_data(standing());
   Button button = sim::World::make_button();
@@ -79,7 +80,7 @@ TEST(Button, LogsEachChangeOfImageOrTitle) {
   button_set_title(button.get(), "");
 
   std::vector<json> changes;
-  for (auto event : world.logged("button")) {
+  for (auto event : logged(world, "button")) {
     event.erase("t");
     changes.push_back(event);
   }
@@ -93,27 +94,27 @@ TEST(Button, LogsEachChangeOfImageOrTitle) {
   const auto facts = sim::button_facts(button.get());
   EXPECT_EQ(facts.png, std::nullopt);
   EXPECT_EQ(facts.title, "");
-  EXPECT_EQ(sim::live_images(), live + 2);
+  EXPECT_EQ(sim::live_objects().images, live + 2);
 }
 
 TEST(Button, KeepsTheImageItShows) {
   install_world("{}");
-  const long live = sim::live_images();
+  const long live = sim::live_objects().images;
   Button button = sim::World::make_button();
   {
     Image image = image_init_with_data(standing());
     button_set_image(button.get(), image.get());
   }
-  EXPECT_EQ(sim::live_images(), live + 1);
+  EXPECT_EQ(sim::live_objects().images, live + 1);
   EXPECT_EQ(sim::button_facts(button.get()).png, 0);
 
   Button again = button_retain(button.get());
   EXPECT_EQ(sim::button_facts(button.get()).references, 2);
   button.reset();
   EXPECT_EQ(sim::button_facts(again.get()).references, 1);
-  EXPECT_EQ(sim::live_images(), live + 1);
+  EXPECT_EQ(sim::live_objects().images, live + 1);
   again.reset();
-  EXPECT_EQ(sim::live_images(), live);
+  EXPECT_EQ(sim::live_objects().images, live);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -128,9 +129,7 @@ bool World::settle() {
     for (const auto& d : state.displays) present = present || d.id == display;
     if (!present) return false;
     state.dock_display = display;
-    nlohmann::ordered_json fields;
-    fields["display"] = display;
-    log("dock", std::move(fields));
+    log(*this, "dock", {{"display", display}});
     return true;
   });
 }

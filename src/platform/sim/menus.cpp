@@ -9,8 +9,8 @@
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/sim/application.h"
+#include "platform/sim/log.h"
 #include "platform/sim/objc.h"
-#include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -18,8 +18,8 @@ namespace {
 
 struct MenuData {
   bool autoenables = true;
-  ObjcObject* delegate = nullptr;  // a weak reference
-  std::vector<ObjcObject*> items;  // strong references
+  ObjcObject* delegate = nullptr;      // a weak reference
+  std::vector<MenuItemObject*> items;  // strong references
 };
 
 struct MenuItemData {
@@ -45,9 +45,14 @@ Data*& slot(ObjcObject* object) {
 void menu_dealloc(ObjcObject* self, Selector);
 void menu_item_dealloc(ObjcObject* self, Selector);
 
+// Menus and items are runtime objects, so that the runtime can hand them to a delegate or
+// an action; the typed handles are the same objects.
+ObjcObject* object(MenuObject* menu) { return reinterpret_cast<ObjcObject*>(menu); }
+ObjcObject* object(MenuItemObject* item) { return reinterpret_cast<ObjcObject*>(item); }
+
 ObjcClass* make_class(std::string_view name, MethodNoArgument dealloc) {
   if (ObjcClass* existing = objc_get_class(name)) return existing;
-  ObjcClass* cls = objc_allocate_class_pair(root_class(), name, sizeof(void*));
+  ObjcClass* cls = objc_allocate_class_pair(root_class(), name);
   if (cls == nullptr) return objc_get_class(name);
   class_add_method(cls, sel_register_name("dealloc"), dealloc);
   objc_register_class_pair(cls);
@@ -72,20 +77,20 @@ ObjcClass* menu_item_class() {
   std::abort();
 }
 
-MenuData& menu_data(ObjcObject* menu) {
-  if (menu == nullptr || object_get_class(menu) != menu_class()) wrong_class("NSMenu");
-  return *slot<MenuData>(menu);
+MenuData& menu_data(MenuObject* menu) {
+  if (menu == nullptr || object_get_class(object(menu)) != menu_class()) wrong_class("NSMenu");
+  return *slot<MenuData>(object(menu));
 }
 
-MenuItemData& item_data(ObjcObject* item) {
-  if (item == nullptr || object_get_class(item) != menu_item_class()) wrong_class("NSMenuItem");
-  return *slot<MenuItemData>(item);
+MenuItemData& item_data(MenuItemObject* item) {
+  if (item == nullptr || object_get_class(object(item)) != menu_item_class()) wrong_class("NSMenuItem");
+  return *slot<MenuItemData>(object(item));
 }
 
 void menu_dealloc(ObjcObject* self, Selector) {
   MenuData* data = std::exchange(slot<MenuData>(self), nullptr);
   objc_destroy_weak(&data->delegate);
-  for (ObjcObject* item : data->items) objc_release(item);
+  for (MenuItemObject* item : data->items) menu_item_release(item);
   delete data;
   objc_msg_send_super_dealloc(self, root_class());
 }
@@ -98,14 +103,14 @@ void menu_item_dealloc(ObjcObject* self, Selector) {
   objc_msg_send_super_dealloc(self, root_class());
 }
 
-StrongId new_item(MenuItemData data) {
-  StrongId item = class_create_instance(menu_item_class());
+MenuItem new_item(MenuItemData data) {
+  StrongId item = class_create_instance(menu_item_class(), sizeof(MenuItemData*));
   slot<MenuItemData>(item.get()) = new MenuItemData(std::move(data));
-  return item;
+  return MenuItem(reinterpret_cast<MenuItemObject*>(item.release()));
 }
 
 // Whether the user can choose the item now, as the menu shows it.
-bool effectively_enabled(const MenuData& menu, ObjcObject* item) {
+bool effectively_enabled(const MenuData& menu, MenuItemObject* item) {
   MenuItemData& data = item_data(item);
   if (data.separator) return false;
   if (!menu.autoenables) return data.enabled;
@@ -115,51 +120,56 @@ bool effectively_enabled(const MenuData& menu, ObjcObject* item) {
 }
 
 // The user opens the status item's menu: its delegate updates it, then the world logs it.
-StrongId open_status_menu(sim::World& world) {
+Menu open_status_menu(sim::World& world) {
   if (!is_main_thread()) {
     std::fprintf(stderr, "simulated AppKit: menus open on the main thread only\n");
     std::abort();
   }
-  StrongId menu = sim::status_item_menu();
+  Menu menu = sim::status_item_menu();
   if (!menu) return menu;
   static const Selector needs_update = sel_register_name("menuNeedsUpdate:");
   StrongId delegate = objc_load_weak_retained(&menu_data(menu.get()).delegate);
-  if (delegate && sim::responds_to(delegate.get(), needs_update)) sim::send(delegate.get(), needs_update, menu.get());
+  if (delegate && sim::responds_to(delegate.get(), needs_update)) {
+    sim::send(delegate.get(), needs_update, object(menu.get()));
+  }
   delegate.reset();
-  nlohmann::ordered_json fields;
-  fields["items"] = sim::describe_menu(menu.get());
-  world.log("menu", std::move(fields));
+  sim::log(world, "menu", {{"items", sim::describe_menu(sim::menu_facts(menu.get()))}});
   return menu;
 }
 
 }  // namespace
 
-StrongId menu_new() {
-  StrongId menu = class_create_instance(menu_class());
+void menu_release(MenuObject* menu) { objc_release(object(menu)); }
+
+void menu_item_release(MenuItemObject* item) { objc_release(object(item)); }
+
+Menu menu_new() {
+  StrongId menu = class_create_instance(menu_class(), sizeof(MenuData*));
   slot<MenuData>(menu.get()) = new MenuData;
-  return menu;
+  return Menu(reinterpret_cast<MenuObject*>(menu.release()));
 }
 
-void menu_set_autoenables_items(ObjcObject* menu, bool autoenables) { menu_data(menu).autoenables = autoenables; }
+void menu_set_autoenables_items(MenuObject* menu, bool autoenables) { menu_data(menu).autoenables = autoenables; }
 
-void menu_set_delegate(ObjcObject* menu, ObjcObject* delegate) {
+void menu_set_delegate(MenuObject* menu, ObjcObject* delegate) {
   MenuData& data = menu_data(menu);
   objc_destroy_weak(&data.delegate);
   objc_init_weak(&data.delegate, delegate);
 }
 
-void menu_remove_all_items(ObjcObject* menu) {
-  std::vector<ObjcObject*> items = std::move(menu_data(menu).items);
+void menu_remove_all_items(MenuObject* menu) {
+  std::vector<MenuItemObject*> items = std::move(menu_data(menu).items);
   menu_data(menu).items.clear();
-  for (ObjcObject* item : items) objc_release(item);
+  for (MenuItemObject* item : items) menu_item_release(item);
 }
 
-void menu_add_item(ObjcObject* menu, ObjcObject* item) {
+void menu_add_item(MenuObject* menu, MenuItemObject* item) {
   item_data(item);
-  menu_data(menu).items.push_back(objc_retain(item));
+  objc_retain(object(item));
+  menu_data(menu).items.push_back(item);
 }
 
-StrongId menu_item_init_with_title(std::string_view title, Selector action, std::string_view key_equivalent) {
+MenuItem menu_item_init_with_title(std::string_view title, Selector action, std::string_view key_equivalent) {
   MenuItemData data;
   data.title = std::string(title);
   data.action = action;
@@ -167,28 +177,28 @@ StrongId menu_item_init_with_title(std::string_view title, Selector action, std:
   return new_item(std::move(data));
 }
 
-StrongId menu_item_separator_item() {
+MenuItem menu_item_separator_item() {
   MenuItemData data;
   data.separator = true;
   data.enabled = false;
   return new_item(std::move(data));
 }
 
-void menu_item_set_enabled(ObjcObject* item, bool enabled) { item_data(item).enabled = enabled; }
+void menu_item_set_enabled(MenuItemObject* item, bool enabled) { item_data(item).enabled = enabled; }
 
-void menu_item_set_target(ObjcObject* item, ObjcObject* target) {
+void menu_item_set_target(MenuItemObject* item, ObjcObject* target) {
   MenuItemData& data = item_data(item);
   objc_destroy_weak(&data.target);
   objc_init_weak(&data.target, target);
 }
 
-void menu_item_set_tag(ObjcObject* item, long tag) { item_data(item).tag = tag; }
+void menu_item_set_tag(MenuItemObject* item, long tag) { item_data(item).tag = tag; }
 
-long menu_item_tag(ObjcObject* item) { return item_data(item).tag; }
+long menu_item_tag(MenuItemObject* item) { return item_data(item).tag; }
 
-void menu_item_set_state(ObjcObject* item, ControlState state) { item_data(item).state = state; }
+void menu_item_set_state(MenuItemObject* item, ControlState state) { item_data(item).state = state; }
 
-void menu_item_set_view(ObjcObject* item, ViewObject* view) {
+void menu_item_set_view(MenuItemObject* item, ViewObject* view) {
   MenuItemData& data = item_data(item);
   ViewObject* previous = std::exchange(data.view, view != nullptr ? sim::retain(view) : nullptr);
   if (previous != nullptr) view_release(previous);
@@ -196,58 +206,91 @@ void menu_item_set_view(ObjcObject* item, ViewObject* view) {
 
 namespace sim {
 
-std::vector<ObjcObject*> menu_items(ObjcObject* menu) { return menu_data(menu).items; }
-
-ViewObject* menu_item_view(ObjcObject* item) { return item_data(item).view; }
-
-nlohmann::ordered_json describe_menu(ObjcObject* menu) {
+std::vector<MenuItemFacts> menu_facts(MenuObject* menu) {
   const MenuData& data = menu_data(menu);
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (ObjcObject* item : data.items) {
+  std::vector<MenuItemFacts> out;
+  for (MenuItemObject* item : data.items) {
     const MenuItemData& d = item_data(item);
-    nlohmann::ordered_json entry;
-    if (d.separator) {
-      entry["separator"] = true;
-    } else {
-      entry["title"] = d.title;
-      entry["enabled"] = effectively_enabled(data, item);
-      entry["action"] = d.action != nullptr ? nlohmann::ordered_json(std::string(sel_get_name(d.action))) : nullptr;
-      entry["tag"] = d.tag;
-      entry["checked"] = d.state == ControlState::On;
-      if (d.view != nullptr) entry["view"] = describe_view(d.view);
+    MenuItemFacts facts;
+    facts.separator = d.separator;
+    if (!d.separator) {
+      facts.title = d.title;
+      facts.enabled = effectively_enabled(data, item);
+      if (d.action != nullptr) facts.action = std::string(sel_get_name(d.action));
+      facts.tag = d.tag;
+      facts.checked = d.state == ControlState::On;
+      if (d.view != nullptr) facts.view = view_facts(d.view);
     }
-    items.push_back(std::move(entry));
+    out.push_back(std::move(facts));
   }
-  return items;
+  return out;
 }
+
+namespace {
+
+// The first view of the kind in the tree, depth-first in subview order.
+const ViewFacts* first_of(const ViewFacts& view, ViewFacts::Kind kind) {
+  if (view.kind == kind) return &view;
+  for (const ViewFacts& subview : view.subviews) {
+    if (const ViewFacts* found = first_of(subview, kind)) return found;
+  }
+  return nullptr;
+}
+
+LogValue describe_view(const ViewFacts& view) {
+  const ViewFacts* label = first_of(view, ViewFacts::Kind::Label);
+  const ViewFacts* image_view = first_of(view, ViewFacts::Kind::ImageView);
+  return LogValue::Object{
+      {"text", label != nullptr ? LogValue(label->text) : LogValue()},
+      {"symbol", image_view != nullptr ? LogValue(image_view->symbol) : LogValue()},
+      {"tint", image_view != nullptr ? LogValue(image_view->tint) : LogValue()},
+  };
+}
+
+}  // namespace
+
+LogValue describe_menu(const std::vector<MenuItemFacts>& items) {
+  LogValue::List out;
+  for (const MenuItemFacts& item : items) {
+    if (item.separator) {
+      out.emplace_back(LogValue::Object{{"separator", true}});
+      continue;
+    }
+    LogValue::Object entry{{"title", item.title},   {"enabled", item.enabled}, {"action", item.action},
+                           {"tag", item.tag},       {"checked", item.checked}};
+    if (item.view) entry.push_back({"view", describe_view(*item.view)});
+    out.emplace_back(std::move(entry));
+  }
+  return out;
+}
+
+std::string menu_as_logged(MenuObject* menu) { return json_text(describe_menu(menu_facts(menu))); }
 
 void World::open_menu() { open_status_menu(*this); }
 
 void World::choose(std::string_view title) {
-  StrongId menu = open_status_menu(*this);
-  StrongId chosen;
+  Menu menu = open_status_menu(*this);
+  MenuItem chosen;
   bool ok = false;
   if (menu) {
     const MenuData& data = menu_data(menu.get());
-    for (ObjcObject* item : data.items) {
+    for (MenuItemObject* item : data.items) {
       const MenuItemData& d = item_data(item);
       if (!d.separator && d.title == title) {
-        chosen = StrongId(objc_retain(item));
+        objc_retain(object(item));
+        chosen = MenuItem(item);
         ok = effectively_enabled(data, item);
         break;
       }
     }
   }
-  nlohmann::ordered_json fields;
-  fields["title"] = title;
-  fields["ok"] = ok;
-  log("choose", std::move(fields));
+  log(*this, "choose", {{"title", title}, {"ok", ok}});
   if (!ok) return;
   // The menu closes before the action runs, so the action may rebuild or drop it.
   menu.reset();
   MenuItemData& d = item_data(chosen.get());
   StrongId target = objc_load_weak_retained(&d.target);
-  if (target && d.action != nullptr) send(target.get(), d.action, chosen.get());
+  if (target && d.action != nullptr) send(target.get(), d.action, object(chosen.get()));
 }
 
 }  // namespace sim

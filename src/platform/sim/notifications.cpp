@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/application.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -64,22 +63,15 @@ void deliver(ObserverObject* observer) {
 
 }  // namespace
 
-void notification_center_release(NotificationCenterObject*) {}
-void operation_queue_release(OperationQueueObject*) {}
-
 void observer_release(ObserverObject* observer) {
   if (observer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete observer;
 }
 
-NotificationCenter notification_center_default_center() {
-  return NotificationCenter(&centers().default_center);
-}
+NotificationCenterObject* notification_center_default_center() { return &centers().default_center; }
 
-NotificationCenter workspace_notification_center(WorkspaceObject*) {
-  return NotificationCenter(&centers().workspace_center);
-}
+NotificationCenterObject* workspace_notification_center(WorkspaceObject*) { return &centers().workspace_center; }
 
-OperationQueue operation_queue_main_queue() { return OperationQueue(&centers().main_queue); }
+OperationQueueObject* operation_queue_main_queue() { return &centers().main_queue; }
 
 Observer notification_center_add_observer(NotificationCenterObject* center, std::string_view name,
                                           OperationQueueObject* queue, NotificationBlock block) {
@@ -128,8 +120,7 @@ void post_notification(Center center, std::string_view name) {
       observer_release(observer);
       continue;
     }
-    RunLoop main = run_loop_get_main();
-    run_loop_perform(main.get(), RunLoopMode::Common, [observer] {
+    perform_on_main_thread([observer] {
       deliver(observer);
       observer_release(observer);
     });

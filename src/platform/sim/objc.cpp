@@ -8,7 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/appkit.h"
 #include "platform/sim/objc.h"
+#include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -20,11 +22,12 @@ struct ObjcProtocol {
   std::string name;
 };
 
+using Method = std::variant<MethodNoArgument, MethodOneObject, MenuDelegateMethod, MenuActionMethod>;
+
 struct ObjcClass {
   std::string name;
   ObjcClass* superclass = nullptr;
-  std::size_t extra_bytes = 0;
-  std::map<Selector, std::variant<MethodNoArgument, MethodOneObject>> methods;
+  std::map<Selector, Method> methods;
   std::vector<ObjcProtocol*> protocols;
   bool registered = false;
 };
@@ -48,7 +51,7 @@ struct Runtime {
   std::atomic<long> live{0};
 
   Runtime() {
-    auto* root = new ObjcClass{"NSObject", nullptr, 0, {}, {}, true};
+    auto* root = new ObjcClass{"NSObject", nullptr, {}, {}, true};
     classes.emplace(root->name, root);
     for (const char* name : {"NSObject", "NSMenuDelegate"}) protocols.emplace(name, new ObjcProtocol{name});
   }
@@ -59,7 +62,7 @@ Runtime& runtime() {
   return *instance;
 }
 
-const std::variant<MethodNoArgument, MethodOneObject>* lookup(ObjcClass* cls, Selector selector) {
+const Method* lookup(ObjcClass* cls, Selector selector) {
   for (; cls != nullptr; cls = cls->superclass) {
     auto it = cls->methods.find(selector);
     if (it != cls->methods.end()) return &it->second;
@@ -126,11 +129,11 @@ ObjcProtocol* objc_get_protocol(std::string_view name) {
   return it != rt.protocols.end() ? it->second : nullptr;
 }
 
-ObjcClass* objc_allocate_class_pair(ObjcClass* superclass, std::string_view name, std::size_t extra_bytes) {
+ObjcClass* objc_allocate_class_pair(ObjcClass* superclass, std::string_view name) {
   auto& rt = runtime();
   std::lock_guard lock(rt.mutex);
   if (rt.classes.contains(name)) return nullptr;
-  auto* cls = new ObjcClass{std::string(name), superclass, extra_bytes, {}, {}, false};
+  auto* cls = new ObjcClass{std::string(name), superclass, {}, {}, false};
   rt.classes.emplace(cls->name, cls);
   return cls;
 }
@@ -144,14 +147,29 @@ bool class_add_protocol(ObjcClass* cls, ObjcProtocol* protocol) {
   return true;
 }
 
-bool class_add_method(ObjcClass* cls, Selector selector, MethodNoArgument implementation) {
+namespace {
+
+bool add_method(ObjcClass* cls, Selector selector, Method implementation) {
   std::lock_guard lock(runtime().mutex);
   return cls->methods.emplace(selector, implementation).second;
 }
 
+}  // namespace
+
+bool class_add_method(ObjcClass* cls, Selector selector, MethodNoArgument implementation) {
+  return add_method(cls, selector, implementation);
+}
+
 bool class_add_method(ObjcClass* cls, Selector selector, MethodOneObject implementation) {
-  std::lock_guard lock(runtime().mutex);
-  return cls->methods.emplace(selector, implementation).second;
+  return add_method(cls, selector, implementation);
+}
+
+bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation) {
+  return add_method(cls, selector, implementation);
+}
+
+bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation) {
+  return add_method(cls, selector, implementation);
 }
 
 void objc_register_class_pair(ObjcClass* cls) {
@@ -159,14 +177,12 @@ void objc_register_class_pair(ObjcClass* cls) {
   cls->registered = true;
 }
 
-StrongId class_create_instance(ObjcClass* cls) {
+StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes) {
   auto* object = new ObjcObject;
   object->cls = cls;
-  std::size_t extra = 0;
-  for (ObjcClass* c = cls; c != nullptr; c = c->superclass) extra = std::max(extra, c->extra_bytes);
-  if (extra > 0) {
-    object->extra = std::aligned_alloc(16, (extra + 15) / 16 * 16);
-    std::memset(object->extra, 0, extra);
+  if (extra_bytes > 0) {
+    object->extra = std::aligned_alloc(16, (extra_bytes + 15) / 16 * 16);
+    std::memset(object->extra, 0, extra_bytes);
   }
   runtime().live.fetch_add(1, std::memory_order_relaxed);
   return StrongId(object);
@@ -216,28 +232,30 @@ bool responds_to(ObjcObject* object, Selector selector) {
 }
 
 void send(ObjcObject* object, Selector selector, ObjcObject* argument) {
-  const std::variant<MethodNoArgument, MethodOneObject>* method = nullptr;
+  const Method* method = nullptr;
   {
     std::lock_guard lock(runtime().mutex);
     method = lookup(object->cls, selector);
   }
   if (method == nullptr) return;
-  if (const auto* one = std::get_if<MethodOneObject>(method)) {
-    (*one)(object, selector, argument);
-  } else {
-    std::get<MethodNoArgument>(*method)(object, selector);
-  }
+  // The runtime hands the argument on as whatever the method's prototype says it is.
+  std::visit(
+      [&](auto implementation) {
+        using M = decltype(implementation);
+        if constexpr (std::is_same_v<M, MethodNoArgument>) {
+          implementation(object, selector);
+        } else if constexpr (std::is_same_v<M, MethodOneObject>) {
+          implementation(object, selector, argument);
+        } else if constexpr (std::is_same_v<M, MenuDelegateMethod>) {
+          implementation(object, selector, reinterpret_cast<MenuObject*>(argument));
+        } else {
+          implementation(object, selector, reinterpret_cast<MenuItemObject*>(argument));
+        }
+      },
+      *method);
 }
 
-ObjcClass* framework_class(std::string_view name, std::size_t extra_bytes) {
-  if (ObjcClass* existing = objc_get_class(name)) return existing;
-  ObjcClass* cls = objc_allocate_class_pair(objc_get_class("NSObject"), name, extra_bytes);
-  if (cls == nullptr) return objc_get_class(name);
-  objc_register_class_pair(cls);
-  return cls;
-}
-
-long live_objects() { return runtime().live.load(std::memory_order_relaxed); }
+long live_objc_objects() { return runtime().live.load(std::memory_order_relaxed); }
 
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

@@ -35,21 +35,23 @@ TEST(Signals, FlagsAndBytesChainAfterTheHandlersBefore) {
   ASSERT_EQ(add_signal_flag(SIGUSR2, second), 0);
   auto pair = socket_pair();
   ASSERT_TRUE(pair.has_value());
-  auto copy = duplicate_close_on_exec(pair->second, 100);
+  auto copy = duplicate_close_on_exec(pair->second.get(), 100);
   ASSERT_TRUE(copy.has_value());
-  EXPECT_GE(*copy, 100);
-  EXPECT_NE(::fcntl(*copy, F_GETFD) & FD_CLOEXEC, 0);
+  const int duplicate = copy->get();
+  EXPECT_GE(duplicate, 100);
+  EXPECT_NE(::fcntl(duplicate, F_GETFD) & FD_CLOEXEC, 0);
   ASSERT_EQ(add_signal_byte_writer(SIGUSR2, *copy), 0);
-  EXPECT_NE(::fcntl(*copy, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_FALSE(*copy) << "the handler owns it now";
+  EXPECT_NE(::fcntl(duplicate, F_GETFL) & O_NONBLOCK, 0);
 
   ASSERT_EQ(::raise(SIGUSR2), 0);
   EXPECT_TRUE(first->load());
   EXPECT_TRUE(second->load());
   EXPECT_EQ(earlier_handler_calls.load(), 1);
   char byte;
-  EXPECT_EQ(::recv(pair->first, &byte, 1, MSG_DONTWAIT), 1);
-  close_descriptor(pair->first);
-  close_descriptor(pair->second);
+  EXPECT_EQ(::recv(pair->first.get(), &byte, 1, MSG_DONTWAIT), 1);
+  pair->first.reset();
+  pair->second.reset();
   // The handler keeps its duplicate; writing into a closed pair must not harm the process.
   ASSERT_EQ(::raise(SIGUSR2), 0);
   EXPECT_EQ(earlier_handler_calls.load(), 2);
@@ -60,7 +62,10 @@ TEST(Signals, ARefusedRegistrationChangesNothing) {
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGWINCH, nullptr, &before), 0);
   EXPECT_EQ(add_signal_flag(SIGWINCH, std::make_shared<std::atomic<bool>>(false)), 22);
-  EXPECT_EQ(add_signal_byte_writer(SIGWINCH, 0), 22);
+  auto pair = socket_pair();
+  ASSERT_TRUE(pair.has_value());
+  EXPECT_EQ(add_signal_byte_writer(SIGWINCH, pair->first), 22);
+  EXPECT_TRUE(pair->first) << "a refused descriptor stays the caller's";
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGWINCH, nullptr, &after), 0);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
@@ -70,16 +75,17 @@ TEST(Sockets, PairsShutdownAndFaults) {
   install_world("{}");
   auto pair = socket_pair();
   ASSERT_TRUE(pair.has_value());
-  EXPECT_EQ(set_close_on_exec(pair->first), 0);
-  EXPECT_NE(::fcntl(pair->first, F_GETFD) & FD_CLOEXEC, 0);
-  EXPECT_EQ(shutdown_write(pair->second), 0);
+  EXPECT_EQ(set_close_on_exec(pair->first.get()), 0);
+  EXPECT_NE(::fcntl(pair->first.get(), F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_EQ(shutdown_write(pair->second.get()), 0);
   char byte;
-  EXPECT_EQ(::read(pair->first, &byte, 1), 0);
-  EXPECT_EQ(close_descriptor(pair->first), 0);
-  EXPECT_EQ(close_descriptor(pair->second), 0);
+  EXPECT_EQ(::read(pair->first.get(), &byte, 1), 0);
+  EXPECT_EQ(close_descriptor(pair->first.release()), 0);
 
   install_world(R"({"faults": {"socketpair": 24}})");
-  EXPECT_EQ(socket_pair(), std::unexpected(24));
+  auto refused = socket_pair();
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), 24);
 }
 
 TEST(Threads, RunNamedWithTheirStackAndJoin) {

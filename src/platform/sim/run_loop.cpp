@@ -97,10 +97,7 @@ std::atomic<long> firings{0};
 
 std::chrono::nanoseconds now() { return sim::World::current().elapsed(); }
 
-RunLoopObject* retain(RunLoopObject* run_loop) {
-  run_loop->references.fetch_add(1, std::memory_order_relaxed);
-  return run_loop;
-}
+using sim::retain;
 
 // The main thread's run loop, made by whichever thread asks first.
 RunLoopObject* main_run_loop() {
@@ -112,7 +109,7 @@ RunLoopObject* main_run_loop() {
 struct ThreadRunLoop {
   RunLoopObject* loop = nullptr;
   ~ThreadRunLoop() {
-    if (loop != nullptr) run_loop_release(loop);
+    if (loop != nullptr) sim::release(loop);
   }
 };
 
@@ -232,7 +229,7 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
   {
     std::lock_guard lock(loop->mutex);
     if (!deadline && loop->sources.empty() && loop->timers.empty()) {
-      run_loop_release(loop);
+      sim::release(loop);
       return;
     }
     ++loop->depth;
@@ -254,17 +251,13 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
     std::lock_guard lock(loop->mutex);
     --loop->depth;
   }
-  run_loop_release(loop);
+  sim::release(loop);
 }
 
 }  // namespace
 
-void run_loop_release(RunLoopObject* run_loop) {
-  if (run_loop->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete run_loop;
-}
-
-RunLoop run_loop_get_current() { return RunLoop(retain(current_run_loop())); }
-RunLoop run_loop_get_main() { return RunLoop(retain(main_run_loop())); }
+RunLoopObject* run_loop_get_current() { return current_run_loop(); }
+RunLoopObject* run_loop_get_main() { return main_run_loop(); }
 
 void run_loop_source_release(RunLoopSourceObject* source) {
   if (source->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete source;
@@ -353,12 +346,21 @@ void timer_invalidate(TimerObject* timer) {
 
 namespace sim {
 
+void release(RunLoopObject* run_loop) {
+  if (run_loop->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete run_loop;
+}
+
+RunLoopObject* retain(RunLoopObject* run_loop) {
+  run_loop->references.fetch_add(1, std::memory_order_relaxed);
+  return run_loop;
+}
+
 RunLoopSourceObject* retain(RunLoopSourceObject* source) {
   source->references.fetch_add(1, std::memory_order_relaxed);
   return source;
 }
 
-void run_loop_perform(RunLoopObject* run_loop, RunLoopMode, std::function<void()> task) {
+void run_loop_perform(RunLoopObject* run_loop, std::function<void()> task) {
   // Woken under the lock: once the task can run, it may let go of the loop's last
   // reference.
   std::lock_guard lock(run_loop->mutex);
@@ -376,7 +378,9 @@ void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<b
   run(deadline, done);
 }
 
-std::vector<RunLoop> run_loops_serving(RunLoopSourceObject* source) {
+void perform_on_main_thread(std::function<void()> task) { run_loop_perform(main_run_loop(), std::move(task)); }
+
+std::vector<RunLoopRef> run_loops_serving(RunLoopSourceObject* source) {
   std::vector<RunLoopObject*> candidates;
   {
     auto& live = live_run_loops();
@@ -389,9 +393,9 @@ std::vector<RunLoop> run_loops_serving(RunLoopSourceObject* source) {
       if (count > 0) candidates.push_back(loop);
     }
   }
-  std::vector<RunLoop> serving;
+  std::vector<RunLoopRef> serving;
   for (auto* loop : candidates) {
-    RunLoop held(loop);
+    RunLoopRef held(loop);
     if (run_loop_has_source(loop, source)) serving.push_back(std::move(held));
   }
   return serving;

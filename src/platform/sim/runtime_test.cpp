@@ -55,15 +55,15 @@ TEST(SimRunLoop, ATimerMayInvalidateItselfWhileItRuns) {
 TEST(SimRunLoop, RunReturnsAtOnceWithoutSourcesAndStopsFromAnotherThread) {
   install_default_world();
   run_loop_run();  // nothing to serve: returns at once
-  RunLoop main = run_loop_get_main();
-  run_loop_stop(main.get());  // not running: forgotten
+  RunLoopObject* main = run_loop_get_main();
+  run_loop_stop(main);  // not running: forgotten
   Timer keep_alive = timer_with_time_interval(3600, false, [] {});
   main_run_loop_add_timer(keep_alive.get(), RunLoopMode::Common);
   bool performed = false;
   std::thread other([&] {
-    sim::run_loop_perform(main.get(), RunLoopMode::Default, [&] {
+    sim::run_loop_perform(main, [&] {
       performed = true;
-      run_loop_stop(run_loop_get_current().get());
+      run_loop_stop(run_loop_get_current());
     });
   });
   run_loop_run();
@@ -83,15 +83,15 @@ void counted_dealloc(ObjcObject* self, Selector) {
 }
 
 TEST(SimObjc, WeakReferencesReadNoneOnceTheObjectIsGone) {
-  ObjcClass* cls = objc_allocate_class_pair(objc_get_class("NSObject"), "SimObjcTestCounted", sizeof(Counted));
+  ObjcClass* cls = objc_allocate_class_pair(objc_get_class("NSObject"), "SimObjcTestCounted");
   ASSERT_NE(cls, nullptr);
   EXPECT_TRUE(class_add_method(cls, sel_register_name("dealloc"), counted_dealloc));
   objc_register_class_pair(cls);
-  EXPECT_EQ(objc_allocate_class_pair(objc_get_class("NSObject"), "SimObjcTestCounted", 0), nullptr);
+  EXPECT_EQ(objc_allocate_class_pair(objc_get_class("NSObject"), "SimObjcTestCounted"), nullptr);
   EXPECT_EQ(objc_get_class("SimObjcTestCounted"), cls);
 
   int deallocs = 0;
-  StrongId object = class_create_instance(cls);
+  StrongId object = class_create_instance(cls, sizeof(Counted));
   static_cast<Counted*>(object_get_indexed_ivars(object.get()))->deallocs = &deallocs;
   ObjcObject* weak = nullptr;
   objc_init_weak(&weak, object.get());

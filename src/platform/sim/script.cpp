@@ -1,9 +1,9 @@
-#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
 #include "platform/sim/desktop.h"
+#include "platform/sim/log.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -16,16 +16,9 @@ struct StepRunner {
   World::Machinery& machinery;
   std::size_t index;
 
-  void operator()(const PointerStep& step) const {
-    EventObject event;
-    event.type = step.drag ? EventType::LeftMouseDragged : EventType::MouseMoved;
-    event.location = step.at;
-    event.delta_x = static_cast<std::int64_t>(std::llround(step.delta.x));
-    event.delta_y = static_cast<std::int64_t>(std::llround(step.delta.y));
-    deliver(world, event, EventTapLocation::HID, step.drag ? PointerBy::Drag : PointerBy::User);
-  }
+  void operator()(const PointerStep& step) const { world.move_pointer(step.at, step.delta, step.drag); }
 
-  void operator()(const DisableTapsStep& step) const { disable_all_taps(step.by_timeout); }
+  void operator()(const DisableTapsStep& step) const { world.disable_taps(step.by_timeout); }
 
   void operator()(const SignalStep& step) const { signal_process(step.signal_number); }
 
@@ -34,15 +27,13 @@ struct StepRunner {
     if (step.dock) {
       done = [&] { return world.with_state([&](const World::State& s) { return s.dock_display == step.dock; }); };
     } else if (step.taps) {
-      done = [&] { return enabled_taps() == *step.taps; };
+      done = [&] { return world.enabled_taps() == *step.taps; };
     } else {
       done = [&] { return world.with_state([&](const World::State& s) { return s.pointer == *step.pointer; }); };
     }
     const auto deadline = world.elapsed() + std::chrono::milliseconds(step.timeout_ms);
     if (machinery.wait_until(deadline, done) || machinery.stopping()) return;
-    nlohmann::ordered_json fields;
-    fields["step"] = index;
-    world.log("wait_timeout", std::move(fields));
+    log(world, "wait_timeout", {{"step", index}});
   }
 
   void operator()(const OpenMenuStep&) const {
@@ -91,8 +82,7 @@ struct StepRunner {
       bool done = false;
     };
     auto completion = std::make_shared<Completion>();
-    RunLoop main = run_loop_get_main();
-    run_loop_perform(main.get(), RunLoopMode::Common, [completion, work = std::move(work)] {
+    perform_on_main_thread([completion, work = std::move(work)] {
       work();
       std::lock_guard lock(completion->mutex);
       completion->done = true;

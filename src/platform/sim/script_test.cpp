@@ -14,6 +14,7 @@ namespace {
 
 using gorvath_kelvo::testing::eventually;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 
 const std::string kDisplays =
@@ -30,11 +31,11 @@ TEST(Script, WaitsForWhatItNamesAndLogsWhatNeverCame) {
       {"separate_spaces": true},
       {"pointer": [5, 5], "delta": [1, 0]}]})");
   world.start_script();
-  ASSERT_TRUE(eventually([&] { return !world.logged("pointer").empty(); }));
+  ASSERT_TRUE(eventually([&] { return !logged(world, "pointer").empty(); }));
   std::vector<int> timed_out;
-  for (const auto& event : world.logged("wait_timeout")) timed_out.push_back(event["step"].get<int>());
+  for (const auto& event : logged(world, "wait_timeout")) timed_out.push_back(event["step"].get<int>());
   EXPECT_EQ(timed_out, (std::vector<int>{0, 3, 4}));
-  const auto moves = world.logged("pointer");
+  const auto moves = logged(world, "pointer");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0]["by"], "user");
   EXPECT_EQ(moves[0]["x"], 5.0);
@@ -47,10 +48,10 @@ TEST(Script, StepsWaitTheirDelayOnTheWorldsClock) {
   const double start = std::chrono::duration<double, std::milli>(world.elapsed()).count();
   world.start_script();
   world.advance(100ms);
-  ASSERT_TRUE(eventually([&] { return world.logged("pointer").size() == 1; }));
+  ASSERT_TRUE(eventually([&] { return logged(world, "pointer").size() == 1; }));
   world.advance(50ms);
-  ASSERT_TRUE(eventually([&] { return world.logged("pointer").size() == 2; }));
-  const auto moves = world.logged("pointer");
+  ASSERT_TRUE(eventually([&] { return logged(world, "pointer").size() == 2; }));
+  const auto moves = logged(world, "pointer");
   EXPECT_NEAR(moves[0]["t"].get<double>() - start, 100, 0.001);
   EXPECT_NEAR(moves[1]["t"].get<double>() - start, 150, 0.001);
   EXPECT_EQ(moves[1]["by"], "drag");
@@ -66,15 +67,15 @@ TEST(Script, SignalsThisProcessAndDisablesTaps) {
     return flag;
   }();
   signalled->store(false);
-  MachPort tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
                                   EventMask{1} << 5, [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; },
                                   nullptr);
   ASSERT_TRUE(tap);
   world.start_script();
   event_tap_enable(tap.get(), true);
   ASSERT_TRUE(eventually([&] { return signalled->load(); }));
-  EXPECT_EQ(enabled_taps(), 0);
-  const auto taps = world.logged("tap");
+  EXPECT_EQ(world.enabled_taps(), 0);
+  const auto taps = logged(world, "tap");
   ASSERT_EQ(taps.size(), 2u);
   EXPECT_EQ(taps[1]["reason"], "timeout");
   mach_port_invalidate(tap.get());

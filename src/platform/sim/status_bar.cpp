@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
+#include "platform/sim/log.h"
 #include "platform/sim/application.h"
 #include "platform/sim/world.h"
 
@@ -20,7 +21,7 @@ struct StatusItemObject {
   double length = 0;
   Button button;
   // Guarded by the bar's mutex, like the bar's list.
-  ObjcObject* menu = nullptr;
+  MenuObject* menu = nullptr;
   std::optional<std::string> tool_tip;
   std::optional<std::string> label;
 };
@@ -41,10 +42,7 @@ Bar& bar() {
 
 // Called with the bar's mutex held, so that the log shows the changes in their order.
 void log_labels(const StatusItemObject& item) {
-  nlohmann::ordered_json fields;
-  fields["tooltip"] = item.tool_tip ? nlohmann::ordered_json(*item.tool_tip) : nullptr;
-  fields["label"] = item.label ? nlohmann::ordered_json(*item.label) : nullptr;
-  sim::World::current().log("status_item", std::move(fields));
+  sim::log(sim::World::current(), "status_item", {{"tooltip", item.tool_tip}, {"label", item.label}});
 }
 
 template <class Change>
@@ -61,20 +59,18 @@ void change_button_item(ButtonObject* button, Change change) {
 
 }  // namespace
 
-void status_bar_release(StatusBarObject*) {}
-
-StatusBar status_bar_system_status_bar() { return StatusBar(&bar().object); }
+StatusBarObject* status_bar_system_status_bar() { return &bar().object; }
 
 void status_item_release(StatusItemObject* item) {
   if (item->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  ObjcObject* menu = nullptr;
+  Menu menu;
   {
     auto& b = bar();
     std::lock_guard lock(b.mutex);
     b.items.erase(std::remove(b.items.begin(), b.items.end(), item), b.items.end());
-    menu = std::exchange(item->menu, nullptr);
+    menu = Menu(std::exchange(item->menu, nullptr));
   }
-  objc_release(menu);
+  menu.reset();
   delete item;
 }
 
@@ -90,18 +86,17 @@ StatusItem status_bar_status_item_with_length(StatusBarObject*, double length) {
   return StatusItem(item);
 }
 
-Button status_item_button(StatusItemObject* item) {
-  if (!item->button) return Button();
-  return button_retain(item->button.get());
-}
+ButtonObject* status_item_button(StatusItemObject* item) { return item->button.get(); }
 
-void status_item_set_menu(StatusItemObject* item, ObjcObject* menu) {
-  ObjcObject* previous = nullptr;
+void status_item_set_menu(StatusItemObject* item, MenuObject* menu) {
+  // A menu is a runtime object: the item's reference is a retain of it.
+  if (menu != nullptr) objc_retain(reinterpret_cast<ObjcObject*>(menu));
+  Menu previous;
   {
     std::lock_guard lock(bar().mutex);
-    previous = std::exchange(item->menu, objc_retain(menu));
+    previous = Menu(std::exchange(item->menu, menu));
   }
-  objc_release(previous);
+  previous.reset();
 }
 
 void button_set_tool_tip(ButtonObject* button, std::string_view tool_tip) {
@@ -122,11 +117,13 @@ void button_set_accessibility_label(ButtonObject* button, std::string_view label
 
 namespace sim {
 
-StrongId status_item_menu() {
+Menu status_item_menu() {
   auto& b = bar();
   std::lock_guard lock(b.mutex);
-  if (b.items.empty()) return StrongId();
-  return StrongId(objc_retain(b.items.back()->menu));
+  if (b.items.empty() || b.items.back()->menu == nullptr) return Menu();
+  MenuObject* menu = b.items.back()->menu;
+  objc_retain(reinterpret_cast<ObjcObject*>(menu));
+  return Menu(menu);
 }
 
 bool has_status_item() {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/event.h"
+#include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
 
 namespace gorvath_kelvo::platform {
@@ -66,11 +67,10 @@ TapRegistry& registry() {
 }
 
 void log_tap(std::string_view state, std::string_view reason = {}) {
-  nlohmann::ordered_json fields;
-  fields["state"] = state;
-  if (!reason.empty()) fields["reason"] = reason;
+  LogFields fields{{"state", state}};
+  if (!reason.empty()) fields.push_back({"reason", reason});
   auto& w = world();
-  w.log("tap", std::move(fields));
+  log(w, "tap", std::move(fields));
   w.machinery().notify();
 }
 
@@ -130,7 +130,7 @@ struct TapSource final : RunLoopSourceObject {
     }
     if (wake_read >= 0) ::close(wake_read);
     if (wake_write >= 0) ::close(wake_write);
-    mach_port_release(tap);
+    event_tap_release(tap);
     count_event_object(-1);
   }
 
@@ -257,11 +257,11 @@ TapPassage pass_through_taps(EventObject& event, EventTapLocation from, std::chr
     event.delta_x = delivery->answer.delta_x;
     event.delta_y = delivery->answer.delta_y;
   }
-  for (auto* tap : taps) mach_port_release(tap);
+  for (auto* tap : taps) event_tap_release(tap);
   return passage;
 }
 
-void disable_all_taps(bool by_timeout) {
+void World::disable_taps(bool by_timeout) {
   std::vector<MachPortObject*> taps;
   {
     auto& all = registry();
@@ -272,11 +272,11 @@ void disable_all_taps(bool by_timeout) {
   }
   for (auto* tap : taps) {
     disable(tap, by_timeout);
-    mach_port_release(tap);
+    event_tap_release(tap);
   }
 }
 
-int enabled_taps() {
+int World::enabled_taps() const {
   auto& all = registry();
   std::lock_guard lock(all.mutex);
   int count = 0;
@@ -319,7 +319,7 @@ bool invalidate(MachPortObject* tap) {
 
 }  // namespace
 
-void mach_port_release(MachPortObject* port) {
+void event_tap_release(MachPortObject* port) {
   if (port->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   // The system lets go of a tap whose last reference goes.
   invalidate(port);
@@ -327,11 +327,11 @@ void mach_port_release(MachPortObject* port) {
   sim::count_event_object(-1);
 }
 
-MachPort event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
                           EventMask events, EventTapCallback callback, void* info) {
   const bool allowed =
       sim::world().with_state([](const sim::World::State& s) { return s.accessibility && !s.faults.event_tap; });
-  if (!allowed) return MachPort();
+  if (!allowed) return EventTap();
   auto* tap = new MachPortObject;
   tap->location = location;
   tap->placement = placement;
@@ -350,7 +350,7 @@ MachPort event_tap_create(EventTapLocation location, EventTapPlacement placement
     ++at;
   }
   all.taps.insert(at, tap);
-  return MachPort(tap);
+  return EventTap(tap);
 }
 
 void event_tap_enable(MachPortObject* tap, bool enable) {

@@ -14,6 +14,7 @@ namespace {
 
 using gorvath_kelvo::testing::eventually;
 using gorvath_kelvo::testing::install_world;
+using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 
 std::string desktop(const std::string& extra = "") {
@@ -29,7 +30,7 @@ class LoopThread {
     thread_ = std::thread([this] {
       // The helper keeps its own reference, so the loop outlives the thread's until the
       // helper is done with it.
-      held_ = run_loop_get_current();
+      held_ = RunLoopRef(retain(run_loop_get_current()));
       loop_.store(held_.get());
       run_loop_run_until(std::chrono::hours(1), [this] { return quit_.load(); });
     });
@@ -39,14 +40,14 @@ class LoopThread {
   ~LoopThread() {
     quit_ = true;
     // A piece of work wakes the loop to look at `quit_`.
-    run_loop_perform(loop_.load(), RunLoopMode::Common, [] {});
+    run_loop_perform(loop_.load(), [] {});
     thread_.join();
   }
   RunLoopObject* loop() const { return loop_.load(); }
   std::thread::id id() const { return id_; }
 
  private:
-  RunLoop held_;
+  RunLoopRef held_;
   std::atomic<RunLoopObject*> loop_{nullptr};
   std::atomic<bool> quit_{false};
   std::thread thread_;
@@ -100,7 +101,7 @@ struct TestTap {
     source.reset();
     if (tap) mach_port_invalidate(tap.get());
   }
-  MachPort tap;
+  EventTap tap;
   RunLoopSource source;
 };
 
@@ -113,7 +114,7 @@ Point pointer(World& world) { return world.with_state([](const World::State& s) 
 
 std::vector<std::string> tap_log(const World& world) {
   std::vector<std::string> out;
-  for (const auto& e : world.logged("tap")) {
+  for (const auto& e : logged(world, "tap")) {
     std::string entry = e["state"].get<std::string>();
     if (e.contains("reason")) entry.append(" ").append(e["reason"].get<std::string>());
     out.push_back(std::move(entry));
@@ -130,15 +131,15 @@ TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
     TestTap tap_a(a, first.loop());
     TestTap tap_b(b, second.loop());  // inserted at the head: before a
     TestTap tap_c(c, first.loop(), EventTapPlacement::TailAppend);
-    EXPECT_EQ(enabled_taps(), 3);
+    EXPECT_EQ(World::current().enabled_taps(), 3);
     user(world, {100, 100});
     user(world, {200, 200}, EventType::LeftMouseDragged);  // not in their mask
   }
-  EXPECT_EQ(enabled_taps(), 0);
+  EXPECT_EQ(World::current().enabled_taps(), 0);
   const std::vector<std::pair<std::string, std::thread::id>> expected{
       {"b", second.id()}, {"a", first.id()}, {"c", first.id()}};
   EXPECT_EQ(seen.calls, expected);
-  const auto moves = world.logged("pointer");
+  const auto moves = logged(world, "pointer");
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0]["x"], 211.0);
   EXPECT_EQ(moves[0]["rewritten"], true);
@@ -164,7 +165,7 @@ TEST(SimulatedTaps, ADroppedEventMovesNothingAndAListenerChangesNothing) {
     user(world, {300, 300});
     EXPECT_EQ(pointer(world), (Point{100, 100}));
   }
-  EXPECT_EQ(world.logged("pointer").size(), 1u);
+  EXPECT_EQ(logged(world, "pointer").size(), 1u);
 }
 
 TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
@@ -178,7 +179,7 @@ TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
     // The callback starts but does not answer: the event goes on as it was.
     user(world, {100, 100});
     EXPECT_EQ(pointer(world), (Point{100, 100}));
-    EXPECT_EQ(enabled_taps(), 0);
+    EXPECT_EQ(World::current().enabled_taps(), 0);
     hold = false;
     // Its thread gets the notice once the late callback has returned.
     ASSERT_TRUE(eventually([&] {
@@ -199,15 +200,15 @@ TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
   TestTap tap(idle, nullptr);
   user(world, {100, 100});
   EXPECT_EQ(pointer(world), (Point{100, 100}));
-  EXPECT_EQ(enabled_taps(), 0);
+  EXPECT_EQ(World::current().enabled_taps(), 0);
   // The notice waits for a run loop: this thread's, once the source is added and it runs.
-  RunLoop mine = run_loop_get_current();
-  run_loop_add_source(mine.get(), tap.source.get(), RunLoopMode::Common);
+  RunLoopObject* mine = run_loop_get_current();
+  run_loop_add_source(mine, tap.source.get(), RunLoopMode::Common);
   run_loop_run_until(world.elapsed() + 5s, [&] { return seen.types.size() == 1; });
   ASSERT_EQ(seen.types.size(), 1u);
   EXPECT_EQ(seen.types[0], EventType::TapDisabledByTimeout);
   mach_port_invalidate(tap.tap.get());
-  EXPECT_FALSE(run_loop_has_source(mine.get(), tap.source.get()));
+  EXPECT_FALSE(run_loop_has_source(mine, tap.source.get()));
 }
 
 TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
@@ -219,8 +220,8 @@ TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
     TestTap first(a, thread.loop());
     TestTap second(b, thread.loop());
     event_tap_enable(second.tap.get(), false);
-    disable_all_taps(false);
-    EXPECT_EQ(enabled_taps(), 0);
+    World::current().disable_taps(false);
+    EXPECT_EQ(World::current().enabled_taps(), 0);
     ASSERT_TRUE(eventually([&] {
       std::lock_guard lock(seen.mutex);
       return !seen.types.empty();
@@ -251,7 +252,7 @@ TEST(SimulatedTaps, CreationAndTheirSourcesFollowTheSystem) {
     SCOPED_TRACE(row.name);
     install_world(row.scenario);
     const long objects = live_event_objects();
-    MachPort tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+    EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
                                     kMoves, record, &info);
     EXPECT_EQ(static_cast<bool>(tap), row.tap);
     if (!tap) continue;
@@ -259,10 +260,10 @@ TEST(SimulatedTaps, CreationAndTheirSourcesFollowTheSystem) {
     EXPECT_EQ(static_cast<bool>(source), row.source);
     if (source) {
       // Invalidating the tap takes its source out of every run loop.
-      RunLoop mine = run_loop_get_current();
-      run_loop_add_source(mine.get(), source.get(), RunLoopMode::Common);
+      RunLoopObject* mine = run_loop_get_current();
+      run_loop_add_source(mine, source.get(), RunLoopMode::Common);
       mach_port_invalidate(tap.get());
-      EXPECT_FALSE(run_loop_has_source(mine.get(), source.get()));
+      EXPECT_FALSE(run_loop_has_source(mine, source.get()));
       EXPECT_FALSE(mach_port_create_run_loop_source(tap.get(), 0));
     }
     source.reset();

@@ -102,14 +102,6 @@ std::optional<std::string> symbol_name(const ImageObject* image) {
   return it->second;
 }
 
-const ViewObject* find(const ViewObject* view, ViewObject::Kind kind) {
-  if (view->kind == kind) return view;
-  for (const ViewObject* subview : view->subviews) {
-    if (const ViewObject* found = find(subview, kind)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void color_release(ColorObject* color) {
@@ -242,19 +234,6 @@ ViewFacts view_facts(const ViewObject* view) {
   if (view->tint != nullptr) facts.tint = view->tint->name;
   for (const ViewObject* subview : view->subviews) facts.subviews.push_back(view_facts(subview));
   return facts;
-}
-
-nlohmann::ordered_json describe_view(const ViewObject* view) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  const ViewObject* label = find(view, ViewObject::Kind::Label);
-  const ViewObject* image_view = find(view, ViewObject::Kind::ImageView);
-  out["text"] = label != nullptr ? nlohmann::ordered_json(label->text) : nullptr;
-  std::optional<std::string> symbol;
-  if (image_view != nullptr && image_view->image != nullptr) symbol = symbol_name(image_view->image);
-  out["symbol"] = symbol ? nlohmann::ordered_json(*symbol) : nullptr;
-  out["tint"] = image_view != nullptr && image_view->tint != nullptr ? nlohmann::ordered_json(image_view->tint->name)
-                                                                     : nullptr;
-  return out;
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/appkit.h"
+#include "platform/sim/log.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -26,12 +27,9 @@ bool url_character(unsigned char c) {
 
 }  // namespace
 
-void workspace_release(WorkspaceObject*) {}
-
-Workspace workspace_shared_workspace() {
-  // The shared workspace lives as long as the process; handles only borrow it.
+WorkspaceObject* workspace_shared_workspace() {
   static WorkspaceObject workspace;
-  return Workspace(&workspace);
+  return &workspace;
 }
 
 void url_release(UrlObject* url) {
@@ -47,9 +45,7 @@ Url url_with_string(std::string_view text) {
 }
 
 bool workspace_open_url(WorkspaceObject*, UrlObject* url) {
-  nlohmann::ordered_json fields;
-  fields["url"] = url->text;
-  sim::World::current().log("open_url", std::move(fields));
+  sim::log(sim::World::current(), "open_url", {{"url", url->text}});
   return true;
 }
 

@@ -2,16 +2,16 @@
 
 #include <unistd.h>
 
-#include "platform/sim/desktop.h"
-
 #include <atomic>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
+#include "platform/sim/cf.h"
+#include "platform/sim/desktop.h"
+#include "platform/sim/images.h"
+#include "platform/sim/log_writer.h"
+#include "platform/sim/objc.h"
 #include "platform/sim/runtime.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -23,9 +23,35 @@ std::mutex install_mutex;
 std::unique_ptr<World> installed;
 std::atomic<World*> current_world{nullptr};
 
+// The world a process starts with when no test installed one: the desktop the environment
+// names, its log, its script.
+void start_from_environment() {
+  std::lock_guard lock(install_mutex);
+  if (current_world.load(std::memory_order_acquire) != nullptr) return;
+  Scenario scenario = default_scenario();
+  if (const char* path = std::getenv("GORVATH_KELVO_SIM_DESKTOP"); path != nullptr) {
+    auto loaded = load_scenario_file(path);
+    if (!loaded) {
+      std::fprintf(stderr, "gorvath-kelvo: scenario %s: %s\n", path, loaded.error().c_str());
+      std::_Exit(2);
+    }
+    scenario = std::move(*loaded);
+  }
+  auto world = std::make_unique<World>(std::move(scenario));
+  if (const char* path = std::getenv("GORVATH_KELVO_SIM_LOG"); path != nullptr) {
+    if (auto opened = world->open_log(path); !opened) {
+      std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", path, opened.error().c_str());
+      std::_Exit(2);
+    }
+  }
+  current_world.store(world.get(), std::memory_order_release);
+  installed = std::move(world);
+  installed->start_script();
+}
+
 }  // namespace
 
-World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()) {
+World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()), log_(std::make_unique<Log>()) {
   static_cast<Desktop&>(state_) = std::move(static_cast<Desktop&>(scenario));
   if (state_.dock.display) {
     state_.dock_display = state_.dock.display;
@@ -39,7 +65,6 @@ World::~World() {
   // Its threads use the whole world: they end before anything else goes.
   machinery_->stop();
   machinery_.reset();
-  if (log_file_ != nullptr) std::fclose(log_file_);
 }
 
 World& World::current() {
@@ -54,44 +79,11 @@ void World::install(std::unique_ptr<World> world) {
   installed = std::move(world);
 }
 
-Status World::open_log(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return fail(std::strerror(errno));
-  std::lock_guard lock(log_mutex_);
-  if (log_file_ != nullptr) std::fclose(log_file_);
-  log_file_ = file;
-  for (const auto& line : log_lines_) std::fprintf(log_file_, "%s\n", line.c_str());
-  std::fflush(log_file_);
-  return {};
-}
+Status World::open_log(const std::string& path) { return log_->open(path); }
 
-void World::log(std::string_view event, nlohmann::ordered_json fields) {
-  std::lock_guard lock(log_mutex_);
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed()).count();
-  nlohmann::ordered_json line;
-  line["t"] = static_cast<double>(micros) / 1000.0;
-  line["event"] = event;
-  for (auto& [key, value] : fields.items()) line[key] = value;
-  log_lines_.push_back(line.dump());
-  if (log_file_ != nullptr) {
-    std::fprintf(log_file_, "%s\n", log_lines_.back().c_str());
-    std::fflush(log_file_);
-  }
-}
+void World::keep_log() { log_->keep(); }
 
-std::vector<std::string> World::log_lines() const {
-  std::lock_guard lock(log_mutex_);
-  return log_lines_;
-}
-
-std::vector<nlohmann::json> World::logged(std::string_view event) const {
-  std::vector<nlohmann::json> out;
-  for (const auto& line : log_lines()) {
-    auto parsed = nlohmann::json::parse(line);
-    if (parsed["event"] == event) out.push_back(std::move(parsed));
-  }
-  return out;
-}
+std::vector<std::string> World::log_lines() const { return log_->lines(); }
 
 std::chrono::nanoseconds World::elapsed() const {
   if (virtual_clock_.load(std::memory_order_acquire)) {
@@ -182,28 +174,9 @@ void World::dock_restart() {
   dock_launch();
 }
 
-void start_from_environment() {
-  std::lock_guard lock(install_mutex);
-  if (current_world.load(std::memory_order_acquire) != nullptr) return;
-  Scenario scenario = default_scenario();
-  if (const char* path = std::getenv("GORVATH_KELVO_SIM_DESKTOP"); path != nullptr) {
-    auto loaded = load_scenario_file(path);
-    if (!loaded) {
-      std::fprintf(stderr, "gorvath-kelvo: scenario %s: %s\n", path, loaded.error().c_str());
-      std::_Exit(2);
-    }
-    scenario = std::move(*loaded);
-  }
-  auto world = std::make_unique<World>(std::move(scenario));
-  if (const char* path = std::getenv("GORVATH_KELVO_SIM_LOG"); path != nullptr) {
-    if (auto opened = world->open_log(path); !opened) {
-      std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", path, opened.error().c_str());
-      std::_Exit(2);
-    }
-  }
-  current_world.store(world.get(), std::memory_order_release);
-  installed = std::move(world);
-  installed->start_script();
+
+LiveObjects live_objects() {
+  return {live_cf_objects(), live_event_objects(), live_objc_objects(), live_images()};
 }
 
 }  // namespace gorvath_kelvo::platform::sim

@@ -21,7 +21,7 @@
 #include "platform/appkit.h"
 #include "platform/host.h"
 #include "platform/types.h"
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -165,8 +165,11 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The current world. Created from the environment on first use when no world was
-  /// installed (see `start_from_environment`).
+  /// The current world. On first use in a process where no world was installed, it is made
+  /// from the environment: the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the default
+  /// desktop), logging to GORVATH_KELVO_SIM_LOG, its script started. A scenario that cannot
+  /// be read or does not follow the contract ends the process with a one-line message and
+  /// status 2.
   static World& current();
 
   /// Makes `world` the current one (tests). The previous world is destroyed.
@@ -175,13 +178,12 @@ class World {
   /// Writes the log to this file from now on (created or truncated).
   Status open_log(const std::string& path);
 
-  /// Appends one event to the log: {"t": ms, "event": name, ...fields}.
-  void log(std::string_view event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+  /// Keeps every log line in memory from now on, for `log_lines` (in-process tests).
+  /// Without it the world keeps none.
+  void keep_log();
 
-  /// The log lines written so far, in order (each a JSON object without the newline).
+  /// The log lines kept since `keep_log`, in order (each a JSON object without the newline).
   std::vector<std::string> log_lines() const;
-  /// The logged events with the given name, parsed.
-  std::vector<nlohmann::json> logged(std::string_view event) const;
 
   /// Time since the world started, on the world's clock: real time, or the virtual time
   /// of `use_virtual_clock`.
@@ -212,6 +214,18 @@ class World {
   /// Whether a process of the simulated system runs: the Dock's while it runs, and this
   /// process.
   bool process_running(ProcessId process) const;
+
+  /// The user moves the pointer to `at`: a mouse-moved event with that delta (or a
+  /// left-button drag, which mouse-moved taps do not see) that passes through the event
+  /// taps like any other, then places the pointer and may push the Dock.
+  void move_pointer(Point at, Point delta = {}, bool drag = false);
+
+  /// The system disables every enabled event tap, by timeout or for user input; each tap
+  /// gets the notice on its run loop's thread.
+  void disable_taps(bool by_timeout);
+
+  /// The number of event taps enabled now.
+  int enabled_taps() const;
 
   /// The Dock process exits (its process-exit watches fire) / a new Dock process starts
   /// with the next process id / both, as a Dock restart does.
@@ -300,9 +314,8 @@ class World {
   /// holds one reference. Its changes are logged as `button` events.
   static Button make_button();
 
-
-  /// Starts the script on the world's script thread (once; later calls do nothing). The
-  /// process entry does this through `start_from_environment`; tests call it themselves.
+  /// Starts the script on the world's script thread (once; later calls do nothing). A world
+  /// made from the environment starts it itself; tests call it themselves.
   void start_script();
 
   /// Carries out what is due by now on the world's clock: the Dock arriving where it was
@@ -310,9 +323,13 @@ class World {
   /// time, and `advance` after moving the virtual clock.
   bool settle();
 
-  /// The moving parts: the clock and script threads and the event taps (sim/desktop.h).
+  /// The moving parts: the clock and script threads.
   struct Machinery;
   Machinery& machinery() { return *machinery_; }
+
+  /// The log writer (sim/log.h).
+  class Log;
+  Log& log_writer() { return *log_; }
 
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
@@ -326,16 +343,24 @@ class World {
   mutable std::mutex mutex_;
   State state_;
 
-  mutable std::mutex log_mutex_;
-  std::vector<std::string> log_lines_;
-  std::FILE* log_file_ = nullptr;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> virtual_clock_{false};
   std::atomic<std::int64_t> virtual_now_{0};
 
+  std::unique_ptr<Log> log_;
   // Made last and stopped first: its threads use everything above.
   std::unique_ptr<Machinery> machinery_;
 };
+
+/// The simulated system objects alive now, by kind (for leak checks in tests).
+struct LiveObjects {
+  long cf = 0;      ///< CoreFoundation values: strings, numbers, arrays, UUIDs, elements
+  long events = 0;  ///< event sources, events, taps, descriptor objects and their sources
+  long objc = 0;    ///< Objective-C objects: controllers, menus and menu items
+  long images = 0;  ///< images
+  friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
+};
+LiveObjects live_objects();
 
 /// What the system knows about an image made from PNG data.
 struct ImageFacts {
@@ -350,9 +375,6 @@ struct ImageFacts {
 };
 ImageFacts image_facts(const ImageObject* image);
 
-/// The number of images alive now, in this process (for leak checks in tests).
-long live_images();
-
 /// What a button shows now.
 struct ButtonFacts {
   /// The shown image's number (see `ImageFacts::index`), or none.
@@ -364,9 +386,98 @@ struct ButtonFacts {
 };
 ButtonFacts button_facts(const ButtonObject* button);
 
-/// The process entry's hook: loads the scenario named by GORVATH_KELVO_SIM_DESKTOP (or the
-/// default desktop) and opens GORVATH_KELVO_SIM_LOG. A scenario that cannot be read or does
-/// not follow the contract ends the process with a one-line message and status 2.
-void start_from_environment();
+/// What the system knows about a timer.
+struct TimerFacts {
+  double interval = 0;   ///< seconds
+  double tolerance = 0;  ///< seconds
+  bool repeats = false;
+  bool valid = false;
+  /// Whether a run loop holds it now.
+  bool scheduled = false;
+  /// When it fires next, on the world's clock.
+  std::chrono::nanoseconds fire_at{0};
+};
+TimerFacts timer_facts(const TimerObject* timer);
+
+/// The timers the main run loop holds now, in the order they were added.
+std::vector<TimerFacts> main_run_loop_timers();
+
+/// The number of timer firings so far in this process.
+long timer_firings();
+
+/// Runs the calling thread's run loop in the default mode until `done` returns true (asked
+/// after every piece of work), the loop is stopped, or the world's clock reaches
+/// `deadline` (measured from the world's start). Tests use it to drive the main run loop;
+/// with the world's virtual clock, waiting for a timer moves the clock forward instead of
+/// sleeping.
+void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done = {});
+
+/// Queues `task` on the main run loop, to run on the main thread the next time the loop
+/// runs or waits. Any thread.
+void perform_on_main_thread(std::function<void()> task);
+
+/// Whether the object's class (or a superclass) implements the selector.
+bool responds_to(ObjcObject* object, Selector selector);
+
+/// Sends a message with one argument (or none, for a method that takes none); nothing
+/// happens when the object does not respond.
+void send(ObjcObject* object, Selector selector, ObjcObject* argument);
+
+/// Everything the simulated system knows about a view and its subviews.
+struct ViewFacts {
+  enum class Kind { View, Label, ImageView };
+  Kind kind = Kind::View;
+  Rect frame;
+  bool accessibility_element = false;
+  /// Labels: the text, the text colour's name, the font (none: the system font).
+  std::string text;
+  std::optional<std::string> text_color;
+  std::optional<double> font_size;
+  std::optional<FontWeight> font_weight;
+  /// Image views: the symbol name of the image (none for another image or no image) and
+  /// the tint colour's name.
+  std::optional<std::string> symbol;
+  std::optional<std::string> tint;
+  std::vector<ViewFacts> subviews;
+};
+ViewFacts view_facts(const ViewObject* view);
+
+/// A menu item as the user sees it when the menu opens.
+struct MenuItemFacts {
+  bool separator = false;
+  std::string title;
+  /// Whether the user can choose it now (the menu's automatic enabling included).
+  bool enabled = false;
+  /// The action's selector name, or none.
+  std::optional<std::string> action;
+  long tag = 0;
+  /// Whether it shows a checkmark.
+  bool checked = false;
+  /// Its custom view, or none.
+  std::optional<ViewFacts> view;
+};
+
+/// A menu's items, top to bottom. Main thread.
+std::vector<MenuItemFacts> menu_facts(MenuObject* menu);
+
+/// A menu's items as the `menu` log event lists them: a JSON array. Main thread.
+std::string menu_as_logged(MenuObject* menu);
+
+/// The menu of the newest status item still in the menu bar (retained), or an empty
+/// handle when there is no status item or it has no menu.
+Menu status_item_menu();
+
+/// Whether any status item is in the menu bar.
+bool has_status_item();
+
+/// The two notification centers of the system.
+enum class Center { Default, Workspace };
+
+/// Posts a notification of that name on the center, as the system does: the block of
+/// every observer of the name is queued on the observer's queue. Any thread.
+void post_notification(Center center, std::string_view name);
+
+/// The number of observers registered on the center now.
+int observer_count(Center center);
 
 }  // namespace gorvath_kelvo::platform::sim

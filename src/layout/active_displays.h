@@ -5,7 +5,7 @@
 
 #include "layout/screen.h"
 #include "platform/types.h"
-#include "text/result.h"
+#include "base/result.h"
 
 namespace gorvath_kelvo::layout {
 

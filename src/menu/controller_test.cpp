@@ -1,8 +1,10 @@
-#include "menu/dock_menu.h"
+#include "menu/controller.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/objc.h"
+#include "horse/horse.h"
+#include "menu/dock_menu.h"
+#include "platform/sim/world.h"
 
 namespace gorvath_kelvo::menu {
 namespace {
@@ -17,16 +19,16 @@ TEST(MenuDockMenu, TheClassIsRegisteredOnceUnderItsVersionedName) {
   EXPECT_EQ(dock_menu_class(), cls);
 }
 
-void probe(ObjcObject* self, Selector, ObjcObject*) { controller_state(self).take()->message = "probed"; }
+void probe(ObjcObject* self, Selector, platform::MenuItemObject*) { controller_state(self).take()->message = "probed"; }
 
 TEST(MenuDockMenu, AnExistingClassOfTheNameIsUsedAsItIs) {
   platform::ObjcClass* existing =
-      platform::objc_allocate_class_pair(platform::objc_get_class("NSObject"), "MenuDockMenuTestTaken", 0);
+      platform::objc_allocate_class_pair(platform::objc_get_class("NSObject"), "MenuDockMenuTestTaken");
   ASSERT_NE(existing, nullptr);
   platform::objc_register_class_pair(existing);
   const ControllerMethod methods[] = {{"probe:", probe}};
   EXPECT_EQ(define_controller_class("MenuDockMenuTestTaken", methods), existing);
-  platform::StrongId object = platform::class_create_instance(existing);
+  platform::StrongId object = platform::class_create_instance(existing, 0);
   EXPECT_FALSE(platform::sim::responds_to(object.get(), platform::sel_register_name("probe:")));
 
   platform::ObjcClass* fresh = define_controller_class("MenuDockMenuTestFresh", methods);
@@ -37,7 +39,7 @@ TEST(MenuDockMenu, AnExistingClassOfTheNameIsUsedAsItIs) {
 }
 
 TEST(MenuDockMenu, ANewControllerStartsEmptyAndDeallocReleasesItsState) {
-  const long objects = platform::sim::live_objects();
+  const long objects = platform::sim::live_objects().objc;
   platform::StrongId controller = controller_new(dock_menu_class());
   ASSERT_TRUE(controller);
   auto icon_owner = std::make_shared<int>(0);
@@ -61,7 +63,7 @@ TEST(MenuDockMenu, ANewControllerStartsEmptyAndDeallocReleasesItsState) {
   EXPECT_FALSE(platform::objc_load_weak_retained(&weak));
   platform::objc_destroy_weak(&weak);
   EXPECT_EQ(icon_owner.use_count(), 1);
-  EXPECT_EQ(platform::sim::live_objects(), objects);
+  EXPECT_EQ(platform::sim::live_objects().objc, objects);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "layout/screen.h"
 #include "platform/appkit.h"
 #include "platform/types.h"
-#include "text/result.h"
 
 namespace gorvath_kelvo::menu {
 
@@ -21,6 +21,19 @@ using layout::DisplayId;
 
 /// The identity of a physical display: the 16 bytes of its display UUID, byte 0 first.
 using Uuid = std::array<std::uint8_t, 16>;
+
+/// The sentences of the menu about the displays.
+inline constexpr std::string_view kMirroringReason = "Turn off display mirroring in System Settings \u2192 Displays.";
+inline constexpr std::string_view kOneDisplayReason = "Connect a second display in extended mode.";
+inline constexpr std::string_view kSeparateSpacesReason =
+    "Enable Displays have separate Spaces in Desktop & Dock, then log in again.";
+inline constexpr std::string_view kDisconnectedReason =
+    "The display was disconnected. Reopen the menu to refresh the list.";
+inline constexpr std::string_view kEdgeBlockedReason =
+    "The Dock edge is blocked. Rearrange displays in System Settings \u2192 Displays.";
+/// The message of a failed display query, around the system's error code.
+inline constexpr std::string_view kQueryFailedBefore = "Display query failed (";
+inline constexpr std::string_view kQueryFailedAfter = ").";
 
 /// One snapshot of everything that decides whether the Dock can be pinned. A plain value
 /// that owns its list.
@@ -34,22 +47,19 @@ struct Displays {
   /// The Dock's edge from its preferences.
   layout::Edge edge = layout::Edge::Bottom;
 
-  /// Takes a snapshot. Fails with "Display query failed ({})." carrying the system's
-  /// nonzero error code as a signed decimal, or with the Dock orientation's own message.
+  /// Takes a snapshot. Fails with `kQueryFailedBefore` + the system's nonzero error code as
+  /// a signed decimal + `kQueryFailedAfter`, or with the Dock orientation's own message.
   /// Never fails because of an individual display.
   static Result<Displays> read();
 
-  /// The first condition under which the Dock cannot be pinned at all, as the sentence the
-  /// menu shows: mirroring, fewer than two displays, separate Spaces off (in this order);
-  /// none when the displays allow a pin.
+  /// The first condition under which the Dock cannot be pinned at all (`layout::Unmet`), as
+  /// the sentence the menu shows: `kMirroringReason`, `kOneDisplayReason` or
+  /// `kSeparateSpacesReason`; none when the displays allow a pin.
   std::optional<std::string_view> unmet_condition() const;
 
   /// A copy of the display with id `id` (the first such entry) to pin to, or the first
-  /// reason that applies, in this order: "Turn off display mirroring in System Settings →
-  /// Displays.", "Connect a second display in extended mode.", "Enable Displays have
-  /// separate Spaces in Desktop & Dock, then log in again.", "The display was disconnected.
-  /// Reopen the menu to refresh the list.", "The Dock edge is blocked. Rearrange displays
-  /// in System Settings → Displays.".
+  /// reason that applies, in this order: the unmet condition, `kDisconnectedReason`,
+  /// `kEdgeBlockedReason`.
   Result<layout::Screen> target(DisplayId id) const;
 
   /// The id of the only display of `screens` whose UUID is `uuid`, asking the system for
@@ -86,10 +96,5 @@ std::optional<DisplayId> matching_display(Pairs&& pairs, const Uuid& uuid) {
 /// missing or not an NSNumber are skipped), followed by " (Display {id})" when two or more
 /// screens of the list carry exactly that name; "Display {id}" when no screen matches.
 std::string screen_name(std::span<const platform::ScreenRef> screens, DisplayId display);
-
-/// The process id of the running Dock: the first running application with the Dock's
-/// bundle identifier. None when there is none, it has terminated, or its id is not
-/// positive.
-std::optional<platform::ProcessId> dock_pid();
 
 }  // namespace gorvath_kelvo::menu

@@ -6,8 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/posix.h"
-#include "platform/sim/world.h"
+#include "platform/posix/shared.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -71,8 +70,6 @@ extern "C" void dispatch_signal(int signal_number, siginfo_t* info, void* contex
 
 int add_action(int signal_number, Action action) {
   std::lock_guard lock(registration_mutex());
-  const auto fault = sim::World::current().with_state([](const sim::World::State& s) { return s.faults.signal; });
-  if (fault) return *fault;
   if (signal_number <= 0 || signal_number >= NSIG) return EINVAL;
   SignalActions& table = signal_table[signal_number];
   const int count = table.count.load(std::memory_order_relaxed);
@@ -92,7 +89,7 @@ int add_action(int signal_number, Action action) {
 
 }  // namespace
 
-int add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag) {
+int posix::add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag) {
   std::atomic<bool>* raw = flag.get();
   {
     std::lock_guard lock(registration_mutex());
@@ -101,9 +98,12 @@ int add_signal_flag(int signal_number, std::shared_ptr<std::atomic<bool>> flag) 
   return add_action(signal_number, Action{raw, -1});
 }
 
-int add_signal_byte_writer(int signal_number, int descriptor) {
-  if (int error = set_non_blocking(descriptor); error != 0) return error;
-  return add_action(signal_number, Action{nullptr, descriptor});
+int posix::add_signal_byte_writer(int signal_number, Descriptor& descriptor) {
+  if (int error = set_non_blocking(descriptor.get()); error != 0) return error;
+  const int error = add_action(signal_number, Action{nullptr, descriptor.get()});
+  // The handler writes to it for the life of the process.
+  if (error == 0) descriptor.release();
+  return error;
 }
 
 }  // namespace gorvath_kelvo::platform

@@ -1,4 +1,4 @@
-#include "menu/displays.h"
+#include "menu/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/cf.h"
+#include "platform/sim/world.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::menu {
@@ -200,13 +200,13 @@ TEST(MenuDisplays, DisplayUuidReadsTheSystemsBytesAndReleasesThem) {
     {"id": 1, "bounds": [0, 0, 100, 100]},
     {"id": 2, "bounds": [100, 0, 100, 100], "uuid": "00112233-4455-6677-8899-AABBCCDDEEFF"},
     {"id": 3, "bounds": [200, 0, 100, 100], "uuid": null}]})");
-  const long objects = platform::sim::live_cf_objects();
+  const long objects = platform::sim::live_objects().cf;
   EXPECT_EQ(display_uuid(1), (Uuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(display_uuid(2), (Uuid{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc,
                                    0xdd, 0xee, 0xff}));
   EXPECT_EQ(display_uuid(3), std::nullopt);
   EXPECT_EQ(display_uuid(9), std::nullopt);  // not connected
-  EXPECT_EQ(platform::sim::live_cf_objects(), objects);
+  EXPECT_EQ(platform::sim::live_objects().cf, objects);
 }
 
 TEST(MenuDisplays, MatchingUuidWalksTheSnapshotsScreens) {
@@ -276,31 +276,11 @@ TEST(MenuDisplays, ScreenNameTellsIdenticalMonitorsApart) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     install_world(std::string(R"({"displays": )") + row.displays + "}");
-    const long objects = platform::sim::live_cf_objects();
+    const long objects = platform::sim::live_objects().cf;
     std::vector<platform::ScreenRef> screens = platform::screen_screens();
     EXPECT_EQ(screen_name(screens, row.id), row.expected);
-    EXPECT_EQ(platform::sim::live_cf_objects(), objects);
+    EXPECT_EQ(platform::sim::live_objects().cf, objects);
   }
-}
-
-TEST(MenuDisplays, DockPidIsTheRunningDocksPositiveProcessId) {
-  auto& world = install_world(R"({"dock": {"pid": 812}})");
-  EXPECT_EQ(dock_pid(), 812);
-  world.dock_restart();
-  EXPECT_EQ(dock_pid(), 813);
-  world.dock_quit();
-  EXPECT_EQ(dock_pid(), std::nullopt);
-  world.dock_launch();
-  EXPECT_EQ(dock_pid(), 814);
-
-  for (platform::ProcessId pid : {0, -1}) {
-    SCOPED_TRACE(pid);
-    world.with_state([pid](platform::sim::World::State& s) { s.dock.pid = pid; });
-    EXPECT_EQ(dock_pid(), std::nullopt);
-  }
-
-  install_world(R"({"dock": {"running": false}})");
-  EXPECT_EQ(dock_pid(), std::nullopt);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
-#include "menu/displays.h"
+#include "menu/snapshot.h"
 
 #include <algorithm>
 
 #include "dock/dock.h"
-#include "layout/displays.h"
+#include "layout/active_displays.h"
+#include "layout/baseline.h"
 #include "platform/display.h"
 
 namespace gorvath_kelvo::menu {
 
 Result<Displays> Displays::read() {
   auto ids = layout::active_display_ids();
-  if (!ids) return fail("Display query failed (" + std::to_string(ids.error()) + ").");
+  if (!ids) {
+    return fail(std::string(kQueryFailedBefore) + std::to_string(ids.error()) + std::string(kQueryFailedAfter));
+  }
   std::sort(ids->begin(), ids->end());
 
   Displays displays;
@@ -24,19 +27,24 @@ Result<Displays> Displays::read() {
 }
 
 std::optional<std::string_view> Displays::unmet_condition() const {
-  if (mirrored) return "Turn off display mirroring in System Settings \u2192 Displays.";
-  if (screens.size() < 2) return "Connect a second display in extended mode.";
-  if (!separate_spaces) return "Enable Displays have separate Spaces in Desktop & Dock, then log in again.";
+  const auto unmet = layout::unmet_conditions({mirrored, screens.size(), separate_spaces});
+  if (unmet.empty()) return std::nullopt;
+  switch (unmet.front()) {
+    case layout::Unmet::Mirroring:
+      return kMirroringReason;
+    case layout::Unmet::OneDisplay:
+      return kOneDisplayReason;
+    case layout::Unmet::SeparateSpacesOff:
+      return kSeparateSpacesReason;
+  }
   return std::nullopt;
 }
 
 Result<layout::Screen> Displays::target(DisplayId id) const {
   if (auto reason = unmet_condition()) return fail(std::string(*reason));
   auto entry = std::find_if(screens.begin(), screens.end(), [id](const layout::Screen& s) { return s.id == id; });
-  if (entry == screens.end()) return fail("The display was disconnected. Reopen the menu to refresh the list.");
-  if (layout::edge_midpoint_shared(screens, *entry, edge)) {
-    return fail("The Dock edge is blocked. Rearrange displays in System Settings → Displays.");
-  }
+  if (entry == screens.end()) return fail(std::string(kDisconnectedReason));
+  if (layout::edge_midpoint_shared(screens, *entry, edge)) return fail(std::string(kEdgeBlockedReason));
   return *entry;
 }
 
@@ -78,17 +86,6 @@ std::string screen_name(std::span<const platform::ScreenRef> screens, DisplayId 
   });
   if (same >= 2) return name + " (Display " + std::to_string(display) + ")";
   return name;
-}
-
-std::optional<platform::ProcessId> dock_pid() {
-  platform::AutoreleasePool pool;
-  auto applications = platform::running_applications_with_bundle_identifier(dock::kDockBundle);
-  if (applications.empty()) return std::nullopt;
-  const platform::RunningApplicationObject* dock = applications.front().get();
-  if (platform::running_application_is_terminated(dock)) return std::nullopt;
-  const platform::ProcessId process = platform::running_application_process_identifier(dock);
-  if (process <= 0) return std::nullopt;
-  return process;
 }
 
 }  // namespace gorvath_kelvo::menu

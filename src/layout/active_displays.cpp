@@ -1,4 +1,4 @@
-#include "layout/displays.h"
+#include "layout/active_displays.h"
 
 #include <algorithm>
 

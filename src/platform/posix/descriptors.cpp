@@ -1,0 +1,58 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/shared.h"
+
+namespace gorvath_kelvo::platform {
+
+ProcessId process_id() { return static_cast<ProcessId>(::getpid()); }
+
+int ignore_signal(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(signal_number, &action, nullptr) == 0 ? 0 : errno;
+}
+
+int write_all(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int close_descriptor(int descriptor) { return ::close(descriptor) == 0 ? 0 : errno; }
+
+int set_close_on_exec(int descriptor) { return ::ioctl(descriptor, FIOCLEX) == 0 ? 0 : errno; }
+
+std::expected<Descriptor, int> duplicate_close_on_exec(int descriptor, int lowest) {
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, lowest);
+  if (copy < 0) return std::unexpected(errno);
+  return Descriptor(copy);
+}
+
+int set_non_blocking(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0) return errno;
+  return ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+int shutdown_write(int descriptor) { return ::shutdown(descriptor, SHUT_WR) == 0 ? 0 : errno; }
+
+std::expected<DescriptorPair, int> posix::socket_pair() {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return std::unexpected(errno);
+  return DescriptorPair{Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+}  // namespace gorvath_kelvo::platform

@@ -1,0 +1,97 @@
+// The log writer: the one place where the world's events become JSON lines.
+
+#include "platform/sim/log_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/posix.h"
+
+namespace gorvath_kelvo::platform::sim {
+
+namespace {
+
+nlohmann::ordered_json to_json(const LogValue& value) {
+  return std::visit(
+      [](const auto& v) -> nlohmann::ordered_json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, LogValue::List>) {
+          auto list = nlohmann::ordered_json::array();
+          for (const auto& element : v) list.push_back(to_json(element));
+          return list;
+        } else if constexpr (std::is_same_v<V, LogValue::Object>) {
+          auto object = nlohmann::ordered_json::object();
+          for (const auto& field : v) object[field.name] = to_json(field.value);
+          return object;
+        } else {
+          return v;
+        }
+      },
+      value.value);
+}
+
+}  // namespace
+
+std::string json_text(const LogValue& value) { return to_json(value).dump(); }
+
+World::Log::~Log() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Status World::Log::open(const std::string& path) {
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return fail(std::strerror(errno));
+  // Never one of the standard descriptors, even when the process was started without them:
+  // the program's own output must not end up in the log.
+  if (descriptor <= 2) {
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    ::close(descriptor);
+    if (moved < 0) return fail(std::strerror(error));
+    descriptor = moved;
+  }
+  std::lock_guard lock(mutex_);
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = descriptor;
+  return {};
+}
+
+void World::Log::keep() {
+  std::lock_guard lock(mutex_);
+  keep_ = true;
+}
+
+std::vector<std::string> World::Log::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void World::Log::write(const World& world, std::string_view event, LogFields fields) {
+  std::lock_guard lock(mutex_);
+  if (descriptor_ < 0 && !keep_) return;
+  // The time is read under the lock, so that the lines' times never go back.
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(world.elapsed()).count();
+  nlohmann::ordered_json line;
+  line["t"] = static_cast<double>(micros) / 1000.0;
+  line["event"] = event;
+  for (auto& field : fields) line[field.name] = to_json(field.value);
+  std::string text = line.dump();
+  if (descriptor_ >= 0) {
+    text += '\n';
+    static_cast<void>(write_all(descriptor_, text));
+    text.pop_back();
+  }
+  if (keep_) lines_.push_back(std::move(text));
+}
+
+void log(World& world, std::string_view event, LogFields fields) {
+  world.log_writer().write(world, event, std::move(fields));
+}
+
+}  // namespace gorvath_kelvo::platform::sim

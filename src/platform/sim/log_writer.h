@@ -1,0 +1,39 @@
+#pragma once
+
+// The world's log writer (see log.h for what the backend's files hand it).
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/sim/log.h"
+#include "platform/sim/world.h"
+
+namespace gorvath_kelvo::platform::sim {
+
+class World::Log {
+ public:
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  /// Writes to this file from now on (created or truncated, close-on-exec, never one of the
+  /// standard descriptors 0 to 2).
+  Status open(const std::string& path);
+  /// Keeps the lines in memory from now on.
+  void keep();
+  std::vector<std::string> lines() const;
+  /// One line at the world's time now; nothing is made when nobody reads the log.
+  void write(const World& world, std::string_view event, LogFields fields);
+
+ private:
+  mutable std::mutex mutex_;
+  int descriptor_ = -1;
+  bool keep_ = false;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace gorvath_kelvo::platform::sim
