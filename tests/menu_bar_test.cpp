@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -15,7 +14,7 @@
 namespace gorvath_kelvo {
 namespace {
 
-using json = nlohmann::json;
+using json = testing::Json;
 using testing::Finished;
 
 // A finished run of the bundle: its status, output and the world's log.
@@ -23,7 +22,7 @@ struct BundleRun : testing::ScenarioRun {
   // The position of the n-th (0-based) event with that name, or -1.
   long nth_index(std::string_view name, std::size_t n) const {
     for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i]["event"] == name && n-- == 0) return static_cast<long>(i);
+      if (log[i]["event"] == json(name) && n-- == 0) return static_cast<long>(i);
     }
     return -1;
   }
@@ -36,8 +35,8 @@ struct BundleRun : testing::ScenarioRun {
   // or -1.
   long index_of(std::string_view name, std::string_view field = {}, const json& value = {}) const {
     for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i]["event"] != name) continue;
-      if (field.empty() || log[i][std::string(field)] == value) return static_cast<long>(i);
+      if (!(log[i]["event"] == json(name))) continue;
+      if (field.empty() || log[i][field] == value) return static_cast<long>(i);
     }
     return -1;
   }
@@ -73,8 +72,8 @@ const std::string kQuit = R"({"choose": "Quit Gorvath Kelvo"})";
 
 // Menu items as the log lists them.
 json header(const std::string& text, const char* symbol, const char* tint) {
-  return {{"title", text}, {"enabled", false},  {"action", nullptr}, {"tag", 0}, {"checked", false},
-          {"view", {{"text", text}, {"symbol", symbol}, {"tint", tint}}}};
+  return json::object({{"title", text}, {"enabled", false}, {"action", nullptr}, {"tag", 0}, {"checked", false},
+                       {"view", json::object({{"text", text}, {"symbol", symbol}, {"tint", tint}})}});
 }
 json off() { return header("Dock pinning off", "pin", "secondaryLabelColor"); }
 json pinned(const std::string& name) { return header("Pinned to " + name, "pin.fill", "controlAccentColor"); }
@@ -83,25 +82,25 @@ json moving(const std::string& name) {
 }
 json waiting(const std::string& name) { return header("Waiting for " + name, "clock", "secondaryLabelColor"); }
 json line(const std::string& text) {
-  return {{"title", text}, {"enabled", false}, {"action", nullptr}, {"tag", 0}, {"checked", false}};
+  return json::object({{"title", text}, {"enabled", false}, {"action", nullptr}, {"tag", 0}, {"checked", false}});
 }
-json separator() { return {{"separator", true}}; }
+json separator() { return json::object({{"separator", true}}); }
 json display(const std::string& title, long id, bool enabled = true, bool checked = false) {
-  return {{"title", title},
-          {"enabled", enabled},
-          {"action", enabled ? json("selectDisplay:") : json(nullptr)},
-          {"tag", id},
-          {"checked", checked}};
+  return json::object({{"title", title},
+                       {"enabled", enabled},
+                       {"action", enabled ? json("selectDisplay:") : json(nullptr)},
+                       {"tag", id},
+                       {"checked", checked}});
 }
 json action(const std::string& title, const char* selector) {
-  return {{"title", title}, {"enabled", true}, {"action", selector}, {"tag", 0}, {"checked", false}};
+  return json::object({{"title", title}, {"enabled", true}, {"action", selector}, {"tag", 0}, {"checked", false}});
 }
 json built_in(bool enabled = true) { return display("Built-in Retina Display", 1, enabled); }
 json monitor_item(long id = 2, bool checked = false) { return display("27-inch Monitor", id, true, checked); }
 json quit_item() { return action("Quit Gorvath Kelvo", "quit:"); }
 json unpin_item() { return action("Unpin Dock", "unpin:"); }
 
-json menu(std::vector<json> items) { return json(std::move(items)); }
+json menu(const std::vector<json>& items) { return json::list(items); }
 
 const char* const kDisplaysChanged = "Display configuration changed. Select a display to pin Dock again.";
 
@@ -267,8 +266,9 @@ TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
   const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"choose": "Open Accessibility Settings…"},
       {"accessibility": true}, {"open_menu": true}, )" + kQuit, R"("accessibility": false)"));
   expect_quit_cleanly(run);
-  const json untrusted_tail = {separator(), built_in(), monitor_item(), separator(),
-                               action("Open Accessibility Settings\u2026", "openAccessibility:"), quit_item()};
+  const std::vector<json> untrusted_tail{separator(), built_in(), monitor_item(), separator(),
+                                        action("Open Accessibility Settings\u2026", "openAccessibility:"),
+                                        quit_item()};
   std::vector<json> first{off(), line("Allow Accessibility to move and pin the Dock.")};
   first.insert(first.end(), untrusted_tail.begin(), untrusted_tail.end());
   std::vector<json> second{off(),
@@ -326,15 +326,15 @@ TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
       {"the horse", "", json::parse(R"([{"png": 0, "title": null}])"), true},
       {"an image that cannot be made", R"("faults": {"image": 9})",
        json::parse(R"([{"png": null, "title": "Gorvath Kelvo"}])"), true},
-      {"no button", R"("faults": {"status_button": true})", json::array(), false},
+      {"no button", R"("faults": {"status_button": true})", json::parse("[]"), false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const BundleRun run = run_bundle(scenario(R"({"open_menu": true}, )" + kQuit, row.faults));
     expect_quit_cleanly(run);
-    json buttons = json::array();
-    for (auto b : run.events("button")) buttons.push_back({{"png", b["png"]}, {"title", b["title"]}});
-    EXPECT_EQ(buttons, row.buttons);
+    std::vector<json> buttons;
+    for (auto b : run.events("button")) buttons.push_back(json::object({{"png", b["png"]}, {"title", b["title"]}}));
+    EXPECT_EQ(json::list(buttons), row.buttons);
     const auto labels = run.events("status_item");
     if (row.labelled) {
       ASSERT_FALSE(labels.empty());

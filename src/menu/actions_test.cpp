@@ -23,7 +23,7 @@ using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::two_displays;
 using platform::StrongId;
 
-constexpr const char* kEarlier = "An earlier sentence.";
+using gorvath_kelvo::testing::kEarlier;
 const Uuid kMonitorUuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
 // A display item as `populate` makes it.

@@ -22,7 +22,7 @@ using gorvath_kelvo::testing::pinned;
 using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::two_displays;
 using platform::sim::ViewFacts;
-using json = nlohmann::json;
+using gorvath_kelvo::testing::Json;
 
 class MenuContents : public gorvath_kelvo::testing::MenuControllerTest {
  protected:
@@ -32,14 +32,14 @@ class MenuContents : public gorvath_kelvo::testing::MenuControllerTest {
   }
 
   // Builds the menu and gives its items as the log lists them.
-  json build() {
+  Json build() {
     populate(controller(), menu_.get());
-    return json::parse(platform::sim::menu_as_logged(menu_.get()));
+    return Json::parse(platform::sim::menu_as_logged(menu_.get()));
   }
 
   std::vector<std::string> titles() {
     std::vector<std::string> out;
-    for (const auto& entry : build()) out.push_back(entry.contains("title") ? entry["title"].get<std::string>() : "-");
+    for (const auto& entry : build().elements()) out.push_back(entry.contains("title") ? entry["title"].get<std::string>() : "-");
     return out;
   }
 
@@ -79,7 +79,7 @@ TEST_F(MenuContents, TheHeaderIsALabelAndATintedSymbol) {
       ASSERT_TRUE(run_until(pinned));
     }
     if (row.arrange == Arrange::Wait) state().take()->waiting = RepinTarget{"Studio \u201cA\u201d", {}};
-    const json items = build();
+    const Json items = build();
     EXPECT_EQ(items[0]["title"], row.text);
     EXPECT_EQ(items[0]["enabled"], false);
 
@@ -122,8 +122,8 @@ TEST_F(MenuContents, DisplayLinesNameTheirDisplaysAndRefuseBlockedEdges) {
       {"id": 4, "bounds": [0, 982, 800, 600], "name": "Nameless", "screen": false},
       {"id": 2, "bounds": [3432, 0, 1000, 800], "name": "Side"}],
     "dock": {"orientation": "right", "display": 2}})");
-  const json items = build();
-  const json expected = json::parse(R"json([
+  const Json items = build();
+  const Json expected = Json::parse(R"json([
     {"separator": true},
     {"title": "Studio (Display 1) (Rearrange displays to expose the Dock edge)", "enabled": false, "action": null,
      "tag": 1, "checked": false},
@@ -133,7 +133,8 @@ TEST_F(MenuContents, DisplayLinesNameTheirDisplaysAndRefuseBlockedEdges) {
     {"title": "Display 4", "enabled": true, "action": "selectDisplay:", "tag": 4, "checked": false},
     {"separator": true}
   ])json");
-  EXPECT_EQ(json(std::vector<json>(items.begin() + 1, items.end() - 1)), expected);
+  const auto elements = items.elements();
+  EXPECT_EQ(Json::list({elements.begin() + 1, elements.end() - 1}), expected);
 }
 
 TEST_F(MenuContents, AtMostOneReasonLine) {
@@ -178,7 +179,7 @@ TEST_F(MenuContents, OpeningNoticesARestartedDockBeforeItsWatchDoes) {
   pin_to(2);
   ASSERT_TRUE(run_until(pinned));
   world.dock_restart();  // its watch's handler is queued, not yet run
-  const json items = build();
+  const Json items = build();
   EXPECT_EQ(items[0]["title"], "Dock pinning off");
   EXPECT_EQ(items[1]["title"], std::string(kDockRestartedMessage));
   EXPECT_EQ(items[items.size() - 2]["separator"], true);  // no Unpin Dock

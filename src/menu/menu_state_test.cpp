@@ -29,7 +29,7 @@ using gorvath_kelvo::testing::thread_ids;
 using gorvath_kelvo::testing::two_displays;
 using gorvath_kelvo::testing::worker_ended;
 
-constexpr const char* kEarlier = "An earlier sentence.";
+using gorvath_kelvo::testing::kEarlier;
 
 TEST(MenuStateRecord, ReleaseEmptiesTheStateAndRefreshLeavesItWithoutAPin) {
   struct Row {

@@ -83,6 +83,9 @@ inline bool no_worker_left() {
   return run_main_until([] { return threads_named("Dock pin") == 0; }, std::chrono::seconds(2));
 }
 
+/// A message the state held before the action under test.
+inline constexpr const char* kEarlier = "An earlier sentence.";
+
 /// Conditions for `run_until`.
 inline bool pinned(menu::MenuState& s) { return s.status() == menu::MenuStatus::Pinned; }
 inline bool worker_ended(menu::MenuState& s) { return s.pin && s.pin->finished(); }

@@ -113,10 +113,10 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   return finished;
 }
 
-std::vector<nlohmann::json> ScenarioRun::events(std::string_view name) const {
-  std::vector<nlohmann::json> out;
+std::vector<Json> ScenarioRun::events(std::string_view name) const {
+  std::vector<Json> out;
   for (const auto& line : log) {
-    if (line["event"] == name) out.push_back(line);
+    if (line["event"] == Json(name)) out.push_back(line);
   }
   return out;
 }
@@ -128,7 +128,7 @@ ScenarioRun run_on_desktop(const std::string& program, const std::string& scenar
   if (!scenario_path.empty()) environment["GORVATH_KELVO_SIM_DESKTOP"] = scenario_path;
   ScenarioRun run{run_program(program, arguments, {.environment = environment}), {}};
   std::istringstream lines(read_file(log_path));
-  for (std::string line; std::getline(lines, line);) run.log.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(lines, line);) run.log.push_back(Json::parse(line));
   return run;
 }
 

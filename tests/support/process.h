@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/json.h"
 
 namespace gorvath_kelvo::testing {
 
@@ -39,10 +39,10 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
 /// A finished run on the simulated desktop, with what the world logged.
 struct ScenarioRun {
   Finished process;
-  std::vector<nlohmann::json> log;
+  std::vector<Json> log;
 
   /// The logged events with that name, in order.
-  std::vector<nlohmann::json> events(std::string_view name) const;
+  std::vector<Json> events(std::string_view name) const;
 };
 
 /// Runs `program` with the arguments on the scenario file at `scenario_path` (empty: the

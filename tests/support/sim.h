@@ -6,9 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/sim/world.h"
+#include "support/json.h"
 
 namespace gorvath_kelvo::testing {
 
@@ -36,11 +35,11 @@ inline platform::sim::World& install_default_world() {
 
 /// The events with that name that the world has logged since it began keeping its log,
 /// parsed, in order.
-inline std::vector<nlohmann::json> logged(const platform::sim::World& world, std::string_view event) {
-  std::vector<nlohmann::json> out;
+inline std::vector<Json> logged(const platform::sim::World& world, std::string_view event) {
+  std::vector<Json> out;
   for (const auto& line : world.log_lines()) {
-    auto parsed = nlohmann::json::parse(line);
-    if (parsed["event"] == event) out.push_back(std::move(parsed));
+    Json parsed = Json::parse(line);
+    if (parsed["event"] == Json(event)) out.push_back(std::move(parsed));
   }
   return out;
 }

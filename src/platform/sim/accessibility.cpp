@@ -11,7 +11,7 @@ constexpr AXError kAXErrorInvalidUIElement = -25202;
 constexpr AXError kAXErrorAttributeUnsupported = -25205;
 constexpr AXError kAXErrorNoValue = -25212;
 
-sim::World& world() { return sim::World::current(); }
+using sim::world;
 
 // The answer of one attribute of one simulated element, made under the world's lock.
 AXError attribute(const sim::World::State& state, const sim::AxElement& element, std::string_view name,

@@ -15,7 +15,7 @@ struct RunningApplicationObject {
 
 namespace {
 
-sim::World& world() { return sim::World::current(); }
+using sim::world;
 
 }  // namespace
 

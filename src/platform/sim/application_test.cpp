@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using gorvath_kelvo::testing::install_default_world;
 using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
-using json = nlohmann::json;
+using gorvath_kelvo::testing::Json;
 
 // A delegate and action target written the way the program writes its controller: a
 // runtime class whose instances point at a C++ record.
@@ -126,7 +126,7 @@ TEST(SimMenu, OpeningAsksTheDelegateFirstAndLogsTheMenuItemForItem) {
   EXPECT_EQ(record.updates, 1);
   auto menus = logged(world, "menu");
   ASSERT_EQ(menus.size(), 1u);
-  const json expected = json::parse(R"([
+  const Json expected = Json::parse(R"([
     {"title": "Pinned to Studio", "enabled": false, "action": null, "tag": 0, "checked": false,
      "view": {"text": "Pinned to Studio", "symbol": "pin.fill", "tint": "controlAccentColor"}},
     {"title": "No symbol", "enabled": false, "action": null, "tag": 0, "checked": false,
@@ -185,7 +185,7 @@ TEST(SimMenu, ChoosingRunsTheActionOnItsTargetOrIsRefused) {
     // The menu is logged before the choice.
     auto lines = world.log_lines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(json::parse(lines[lines.size() - 2])["event"], "menu");
+    EXPECT_EQ(Json::parse(lines[lines.size() - 2])["event"], "menu");
   }
 }
 

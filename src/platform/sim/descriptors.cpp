@@ -33,7 +33,6 @@ namespace sim {
 
 namespace {
 
-World& world() { return World::current(); }
 
 bool try_retain(RunLoopSourceObject* source) {
   long count = source->references.load(std::memory_order_relaxed);

@@ -13,7 +13,7 @@ struct DisplayModeObject {
 
 namespace {
 
-sim::World& world() { return sim::World::current(); }
+using sim::world;
 
 const sim::DisplayConfig* find(const sim::World::State& state, DisplayId id) {
   for (const auto& d : state.displays) {

@@ -12,8 +12,8 @@ namespace gorvath_kelvo::platform {
 namespace {
 
 using sim::World;
+using sim::world;
 
-World& world() { return World::current(); }
 
 std::atomic<long> live_event_count{0};
 

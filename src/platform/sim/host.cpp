@@ -19,7 +19,7 @@ constexpr KernReturn kKernInvalidRight = 17;
 // The name under which the simulated task knows the host port.
 constexpr MachPortName kHostPort = 0x103;
 
-sim::World& world() { return sim::World::current(); }
+using sim::world;
 
 using Ticks64 = std::array<std::uint64_t, 4>;
 

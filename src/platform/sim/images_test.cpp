@@ -11,7 +11,7 @@ namespace {
 
 using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
-using nlohmann::json;
+using gorvath_kelvo::testing::Json;
 
 std::span<const unsigned char> standing() { return horse::embedded_images().at(0); }
 
@@ -79,17 +79,17 @@ TEST(Button, LogsEachChangeOfImageOrTitle) {
   button_set_image(button.get(), nullptr);
   button_set_title(button.get(), "");
 
-  std::vector<json> changes;
-  for (auto event : logged(world, "button")) {
-    event.erase("t");
-    changes.push_back(event);
+  std::vector<std::string> changes;
+  for (const auto& event : logged(world, "button")) {
+    EXPECT_EQ(event.size(), 4u) << event;  // t, event, png, title
+    changes.push_back(event["png"].dump() + " " + event["title"].dump());
   }
-  EXPECT_EQ(changes, (std::vector<json>{
-                         {{"event", "button"}, {"png", 0}, {"title", nullptr}},
-                         {{"event", "button"}, {"png", 1}, {"title", nullptr}},
-                         {{"event", "button"}, {"png", 1}, {"title", "Gorvath Kelvo"}},
-                         {{"event", "button"}, {"png", nullptr}, {"title", "Gorvath Kelvo"}},
-                         {{"event", "button"}, {"png", nullptr}, {"title", ""}},
+  EXPECT_EQ(changes, (std::vector<std::string>{
+                         "0 null",
+                         "1 null",
+                         R"(1 "Gorvath Kelvo")",
+                         R"(null "Gorvath Kelvo")",
+                         R"(null "")",
                      }));
   const auto facts = sim::button_facts(button.get());
   EXPECT_EQ(facts.png, std::nullopt);

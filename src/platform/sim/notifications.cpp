@@ -52,7 +52,7 @@ ObserverObject* retain_observer(ObserverObject* observer) {
 }
 
 // Runs the observer's block unless it was removed meanwhile.
-void deliver(ObserverObject* observer) {
+void run_observer(ObserverObject* observer) {
   std::shared_ptr<NotificationBlock> block;
   {
     std::lock_guard lock(centers().mutex);
@@ -116,12 +116,12 @@ void post_notification(Center center, std::string_view name) {
   }
   for (ObserverObject* observer : due) {
     if (!observer->main_queue) {
-      deliver(observer);
+      run_observer(observer);
       observer_release(observer);
       continue;
     }
     perform_on_main_thread([observer] {
-      deliver(observer);
+      run_observer(observer);
       observer_release(observer);
     });
   }

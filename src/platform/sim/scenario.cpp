@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform::sim {

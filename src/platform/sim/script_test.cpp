@@ -17,12 +17,12 @@ using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 
-const std::string kDisplays =
+const std::string kScriptDesktop =
     R"("displays": [{"id": 1, "bounds": [0, 0, 1512, 982]}, {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
        "pointer": [700, 500])";
 
 TEST(Script, WaitsForWhatItNamesAndLogsWhatNeverCame) {
-  auto& world = install_world("{" + kDisplays + R"(, "script": [
+  auto& world = install_world("{" + kScriptDesktop + R"(, "script": [
       {"wait_for": {"dock": 2}, "timeout_ms": 10},
       {"wait_for": {"pointer": [700, 500]}},
       {"wait_for": {"taps": 0}},
@@ -42,7 +42,7 @@ TEST(Script, WaitsForWhatItNamesAndLogsWhatNeverCame) {
 }
 
 TEST(Script, StepsWaitTheirDelayOnTheWorldsClock) {
-  auto& world = install_world("{" + kDisplays + R"(, "script": [
+  auto& world = install_world("{" + kScriptDesktop + R"(, "script": [
       {"pointer": [1, 1], "delay_ms": 100}, {"drag": [2, 2], "delay_ms": 50}]})");
   world.use_virtual_clock();
   const double start = std::chrono::duration<double, std::milli>(world.elapsed()).count();
@@ -58,7 +58,7 @@ TEST(Script, StepsWaitTheirDelayOnTheWorldsClock) {
 }
 
 TEST(Script, SignalsThisProcessAndDisablesTaps) {
-  auto& world = install_world("{" + kDisplays + R"(, "script": [
+  auto& world = install_world("{" + kScriptDesktop + R"(, "script": [
       {"wait_for": {"taps": 1}}, {"disable_taps": "timeout"}, {"signal": "USR1"}]})");
   // Registered once for the rest of the process: nothing else in the suite uses SIGUSR1.
   static const auto signalled = [] {

@@ -43,7 +43,6 @@ namespace sim {
 
 namespace {
 
-World& world() { return World::current(); }
 
 // Takes a reference unless the last one is already gone (the object is being destroyed).
 template <class Object>

@@ -17,7 +17,7 @@ using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
 using namespace std::chrono_literals;
 
-std::string desktop(const std::string& extra = "") {
+std::string taps_desktop(const std::string& extra = "") {
   return R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982]}, {"id": 2, "bounds": [1512, 0, 1920, 1080]}],
              "pointer": [700, 500])" +
          (extra.empty() ? "" : ", " + extra) + "}";
@@ -105,12 +105,12 @@ struct TestTap {
   RunLoopSource source;
 };
 
-void user(World& world, Point at, EventType type = EventType::MouseMoved) {
+void user_event(World& world, Point at, EventType type = EventType::MouseMoved) {
   EventObject event{type, at, 0, 0};
   deliver(world, event, EventTapLocation::HID, type == EventType::MouseMoved ? PointerBy::User : PointerBy::Drag);
 }
 
-Point pointer(World& world) { return world.with_state([](const World::State& s) { return s.pointer; }); }
+Point pointer_at(World& world) { return world.with_state([](const World::State& s) { return s.pointer; }); }
 
 std::vector<std::string> tap_log(const World& world) {
   std::vector<std::string> out;
@@ -123,7 +123,7 @@ std::vector<std::string> tap_log(const World& world) {
 }
 
 TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
-  auto& world = install_world(desktop());
+  auto& world = install_world(taps_desktop());
   Seen seen;
   TapInfo a{"a", &seen, 1}, b{"b", &seen, 10}, c{"c", &seen, 100};
   LoopThread first, second;
@@ -132,8 +132,8 @@ TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
     TestTap tap_b(b, second.loop());  // inserted at the head: before a
     TestTap tap_c(c, first.loop(), EventTapPlacement::TailAppend);
     EXPECT_EQ(World::current().enabled_taps(), 3);
-    user(world, {100, 100});
-    user(world, {200, 200}, EventType::LeftMouseDragged);  // not in their mask
+    user_event(world, {100, 100});
+    user_event(world, {200, 200}, EventType::LeftMouseDragged);  // not in their mask
   }
   EXPECT_EQ(World::current().enabled_taps(), 0);
   const std::vector<std::pair<std::string, std::thread::id>> expected{
@@ -150,26 +150,26 @@ TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
 }
 
 TEST(SimulatedTaps, ADroppedEventMovesNothingAndAListenerChangesNothing) {
-  auto& world = install_world(desktop());
+  auto& world = install_world(taps_desktop());
   Seen seen;
   LoopThread thread;
   {
     TapInfo listener{"listener", &seen, 50};
     TestTap tap(listener, thread.loop(), EventTapPlacement::HeadInsert, EventTapOptions::ListenOnly);
-    user(world, {100, 100});
-    EXPECT_EQ(pointer(world), (Point{100, 100}));
+    user_event(world, {100, 100});
+    EXPECT_EQ(pointer_at(world), (Point{100, 100}));
   }
   {
     TapInfo dropper{"dropper", &seen, 0, true};
     TestTap tap(dropper, thread.loop());
-    user(world, {300, 300});
-    EXPECT_EQ(pointer(world), (Point{100, 100}));
+    user_event(world, {300, 300});
+    EXPECT_EQ(pointer_at(world), (Point{100, 100}));
   }
   EXPECT_EQ(logged(world, "pointer").size(), 1u);
 }
 
 TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
-  auto& world = install_world(desktop(R"("faults": {"tap_timeout_ms": 20})"));
+  auto& world = install_world(taps_desktop(R"("faults": {"tap_timeout_ms": 20})"));
   Seen seen;
   std::atomic<bool> hold{true};
   TapInfo slow{"slow", &seen, 5, false, &hold};
@@ -177,8 +177,8 @@ TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
     LoopThread thread;
     TestTap tap(slow, thread.loop());
     // The callback starts but does not answer: the event goes on as it was.
-    user(world, {100, 100});
-    EXPECT_EQ(pointer(world), (Point{100, 100}));
+    user_event(world, {100, 100});
+    EXPECT_EQ(pointer_at(world), (Point{100, 100}));
     EXPECT_EQ(World::current().enabled_taps(), 0);
     hold = false;
     // Its thread gets the notice once the late callback has returned.
@@ -194,12 +194,12 @@ TEST(SimulatedTaps, ATapThatDoesNotAnswerInTimeIsDisabledAndTold) {
 }
 
 TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
-  auto& world = install_world(desktop(R"("faults": {"tap_timeout_ms": 10})"));
+  auto& world = install_world(taps_desktop(R"("faults": {"tap_timeout_ms": 10})"));
   Seen seen;
   TapInfo idle{"idle", &seen, 5};
   TestTap tap(idle, nullptr);
-  user(world, {100, 100});
-  EXPECT_EQ(pointer(world), (Point{100, 100}));
+  user_event(world, {100, 100});
+  EXPECT_EQ(pointer_at(world), (Point{100, 100}));
   EXPECT_EQ(World::current().enabled_taps(), 0);
   // The notice waits for a run loop: this thread's, once the source is added and it runs.
   RunLoopObject* mine = run_loop_get_current();
@@ -212,7 +212,7 @@ TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
 }
 
 TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
-  auto& world = install_world(desktop());
+  auto& world = install_world(taps_desktop());
   Seen seen;
   TapInfo a{"a", &seen}, b{"b", &seen};
   LoopThread thread;
@@ -243,10 +243,10 @@ TEST(SimulatedTaps, CreationAndTheirSourcesFollowTheSystem) {
     bool source;
   };
   const Row rows[] = {
-      {"allowed", desktop(), true, true},
-      {"not trusted", desktop(R"("accessibility": false)"), false, false},
-      {"tap refused", desktop(R"("faults": {"event_tap": true})"), false, false},
-      {"no source", desktop(R"("faults": {"tap_source": true})"), true, false},
+      {"allowed", taps_desktop(), true, true},
+      {"not trusted", taps_desktop(R"("accessibility": false)"), false, false},
+      {"tap refused", taps_desktop(R"("faults": {"event_tap": true})"), false, false},
+      {"no source", taps_desktop(R"("faults": {"tap_source": true})"), true, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The simulated desktop's own controls: loading a scenario, acting as the user, reading the
-// log. Only tests, benchmarks and the sim backend include this header.
+// The simulated desktop's own controls: describing a desktop (a scenario), acting as the
+// user and the system, and reading what the world recorded and what its objects are now.
+// The one header of the simulation that tests and benchmarks include.
 
 #include <array>
 #include <atomic>
@@ -16,12 +17,11 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "base/result.h"
 #include "platform/appkit.h"
 #include "platform/host.h"
+#include "platform/run_loop.h"
 #include "platform/types.h"
-#include "base/result.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -351,6 +351,9 @@ class World {
   // Made last and stopped first: its threads use everything above.
   std::unique_ptr<Machinery> machinery_;
 };
+
+/// The current world (`World::current`).
+inline World& world() { return World::current(); }
 
 /// The simulated system objects alive now, by kind (for leak checks in tests).
 struct LiveObjects {
