@@ -59,12 +59,14 @@ class Message<Result(Arguments...)> {
 /// in which case the message goes through objc_msgSend_stret: structures larger than 16
 /// bytes, such as NSRect. arm64 has no such variant: objc_msgSend handles every result.
 template <class Result>
-inline constexpr bool returned_in_memory =
+consteval bool result_in_memory() {
 #if GK_MACOS_X86_64
-    std::is_class_v<Result> && sizeof(Result) > 16;
-#else
-    false;
+  if constexpr (std::is_class_v<Result>) return sizeof(Result) > 16;
 #endif
+  return false;
+}
+template <class Result>
+inline constexpr bool returned_in_memory = result_in_memory<Result>();
 
 /// The receiver of a message: an object, or a class for a class method.
 template <class Receiver>
