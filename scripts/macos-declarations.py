@@ -339,6 +339,9 @@ def command_binds(args):
         if len(fields) < 2 or not fields[-1].startswith("_"):
             continue
         library = fields[-2]
+        if library == "weak":
+            # A weak definition the program itself exports (inline C++), coalesced at load time.
+            continue
         bound.setdefault(fields[-1], set()).add(library.removeprefix("lib").split(".")[0] if library.startswith("lib") else library)
     wrong = []
     for symbol, libs in sorted(bound.items()):
