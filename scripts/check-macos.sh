@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Checks the macOS build on Linux, without a Mac, in three steps:
+#   1. Type check: the Apple backend (src/platform/apple/*.cpp) and the self-test program,
+#      compiled by clang for Linux against the project's own macOS declarations.
+#   2. Darwin compile: every product source (src/**/*.cpp but the tests and the simulated
+#      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
+#      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
+#      annotations on; before that, our declarations are checked against the Darwin headers'
+#      declarations of the same names (types, prototypes, structure layouts, values).
+#   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
+#      the frameworks and libobjc generated from our declarations (never from the program's
+#      own undefined symbols) and the Darwin header set's libSystem and libc++ stubs; then
+#      the executable must name AppKit, ApplicationServices, CoreGraphics, CoreFoundation
+#      and libobjc, and each symbol a generated stub lists must bind to that stub's library.
+#
+# What the link proves: every function and variable the program imports is one our
+# declarations give to a library the program links (so a misspelled C name, a name from an
+# undeclared framework or an unimplemented seam function fails), it binds to the right
+# library, and the libc++ features it uses exist at the minimum macOS version.
+# What it cannot prove: that a selector or class name is spelled right (they are strings
+# looked up at run time), that our prototypes of CoreGraphics, Accessibility, ColorSync and
+# AppKit match the frameworks' (no headers of theirs exist here; the stubs list names, not
+# types), that a symbol exists on every macOS from the minimum on, or anything about how
+# the real system behaves.
+#
+# Usage: scripts/check-macos.sh             the program: product sources and Apple backend
+#        scripts/check-macos.sh --selftest  the self-test program (scripts/macos-selftest.cpp)
+#                                           and the Apple backend, linkable before the backend
+#                                           implements the platform headers
+# The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+mode=program
+case "${1:-}" in
+  "") ;;
+  --selftest) mode=selftest ;;
+  *) echo "usage: $0 [--selftest]" >&2; exit 2 ;;
+esac
+
+packages=(clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+clang=clang++-19
+linker=ld64.lld-19
+objdump=llvm-objdump-19
+declarations=(python3 scripts/macos-declarations.py --clang "$clang" --src src)
+warnings=(-Wall -Wextra -Wpedantic -Werror)
+archs=(x86_64 arm64)
+build=build-macos
+sysroot="$(cd .. && pwd)/shared/darwin-sysroot"
+
+minimum=$(sed -nE 's/^set\(GK_MACOS_MINIMUM_VERSION ([0-9]+(\.[0-9]+)*)\)$/\1/p' cmake/macos.cmake)
+if [ -z "$minimum" ]; then
+  echo "cmake/macos.cmake does not set GK_MACOS_MINIMUM_VERSION" >&2
+  exit 1
+fi
+
+shopt -s nullglob
+apple_sources=(src/platform/apple/*.cpp)
+shopt -u nullglob
+selftest=scripts/macos-selftest.cpp
+
+echo "Checking the macOS build ($mode, minimum macOS $minimum)"
+
+echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
+for source in "${apple_sources[@]}" "$selftest"; do
+  "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
+  echo "   ok  $source"
+done
+# The message table's compile-time guard must reject a selector whose colons do not match
+# the prototype it is given.
+if printf '%s\n' '#include "platform/apple/objc_bridge.h"' \
+    'gorvath_kelvo::platform::apple::Message<void(id)> wrong{"run"};' |
+    "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null; then
+  echo "   FAILED: a selector without a colon was accepted for a method of one argument" >&2
+  exit 1
+fi
+echo "   ok  a selector whose colons do not match its prototype is refused"
+
+if [ ! -d "$sysroot/usr/include" ]; then
+  echo "== 2. Darwin compile: skipped, no Darwin header set at $sysroot"
+  echo "== 3. Link: skipped, no Darwin header set at $sysroot"
+  exit 0
+fi
+
+darwin_flags() {
+  echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
+    -nostdinc++ -isystem "$sysroot/libcxx-config" -isystem /usr/lib/llvm-19/include/c++/v1 -std=c++23
+}
+
+mkdir -p "$build"
+echo "== 2. Darwin compile for ${archs[*]} (macOS $minimum, libc++ availability on)"
+"${declarations[@]}" libsystem --libsystem "$sysroot/usr/lib/libSystem.tbd"
+for arch in "${archs[@]}"; do
+  check="$build/$arch/declarations_check.cpp"
+  mkdir -p "$build/$arch"
+  echo "   our declarations against the Darwin headers ($arch):"
+  "${declarations[@]}" crosscheck --arch "$arch" --out "$check"
+  # shellcheck disable=SC2046
+  "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -Isrc "$check"
+done
+
+if [ "$mode" = selftest ]; then
+  sources=("${apple_sources[@]}" "$selftest")
+  include_generated=()
+else
+  mapfile -t product < <(find src -name '*.cpp' ! -name '*_test.cpp' ! -path 'src/platform/sim/*' \
+    ! -path 'src/platform/apple/*' | sort)
+  cmake -DOUTPUT="$root/$build/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" \
+    -P cmake/embed_images.cmake
+  sources=("${product[@]}" "$build/generated/horse_images.cpp" "${apple_sources[@]}")
+  include_generated=(-I"$build/generated")
+fi
+
+failed=0
+for arch in "${archs[@]}"; do
+  objects=()
+  for source in "${sources[@]}"; do
+    object="$build/$arch/objects/${source%.cpp}.o"
+    log="$build/$arch/logs/${source%.cpp}.log"
+    mkdir -p "$(dirname "$object")" "$(dirname "$log")"
+    # shellcheck disable=SC2046
+    if "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc "${include_generated[@]}" \
+        -c "$source" -o "$object" 2>"$log"; then
+      objects+=("$object")
+    else
+      failed=$((failed + 1))
+      echo "   FAILED $source ($arch): $(grep -m1 'error:' "$log" || head -n1 "$log")"
+      echo "          full output: $log"
+    fi
+  done
+  echo "   $arch: compiled ${#objects[@]} of ${#sources[@]} sources"
+  printf '%s\n' "${objects[@]}" >"$build/$arch/objects.txt"
+done
+if ((failed)); then
+  echo "== 2. Darwin compile: $failed compile(s) failed; not linking"
+  exit 1
+fi
+
+echo "== 3. Link with $linker against stubs generated from our declarations"
+stubs="$build/stubs"
+rm -rf "$stubs"
+"${declarations[@]}" tbd --out "$stubs"
+required=(/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit
+  /System/Library/Frameworks/ApplicationServices.framework/Versions/A/ApplicationServices
+  /System/Library/Frameworks/CoreGraphics.framework/Versions/A/CoreGraphics
+  /System/Library/Frameworks/CoreFoundation.framework/Versions/A/CoreFoundation
+  /usr/lib/libobjc.A.dylib)
+for arch in "${archs[@]}"; do
+  executable="$build/$arch/gorvath-kelvo"
+  mapfile -t objects <"$build/$arch/objects.txt"
+  rm -f "$executable"
+  # The frameworks and libobjc come before libSystem: when two libraries export a name, the
+  # first one named binds it. AppKit is needed even when nothing names one of its symbols,
+  # since its classes are looked up by name at run time.
+  if ! "$linker" -arch "$arch" -platform_version macos "$minimum" "$minimum" -syslibroot "$sysroot" \
+      -demangle --error-limit=0 -o "$executable" "${objects[@]}" \
+      -F "$stubs" -needed_framework AppKit -framework Foundation -framework ApplicationServices \
+      -framework CoreGraphics -framework CoreFoundation -L "$stubs" -lobjc -lc++ -lSystem \
+      2>"$build/$arch/link.log"; then
+    undefined=$(grep 'undefined symbol:' "$build/$arch/link.log" | sed 's/.*undefined symbol: //' | sort -u || true)
+    seam=$(grep '^gorvath_kelvo::platform::' <<<"$undefined" || true)
+    other=$(grep -v '^gorvath_kelvo::platform::' <<<"$undefined" | grep -v '^$' || true)
+    echo "   FAILED $arch (full output: $build/$arch/link.log)"
+    if [ -n "$other" ]; then
+      echo "   $(wc -l <<<"$other") undefined symbol(s) outside the platform headers:"
+      sed 's/^/          /' <<<"$other"
+    fi
+    if [ -n "$seam" ]; then
+      echo "   $(wc -l <<<"$seam") platform function(s) without an Apple implementation:"
+      sed 's/^/          /' <<<"$seam"
+    fi
+    grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
+    exit 1
+  fi
+  used=$("$objdump" --macho --dylibs-used "$executable")
+  for library in "${required[@]}"; do
+    if ! grep -q "^[[:space:]]*$library " <<<"$used"; then
+      echo "   FAILED $arch: the executable does not name $library"
+      exit 1
+    fi
+  done
+  echo "   ok  $executable: $(file -b "$executable" 2>/dev/null || echo Mach-O)"
+  tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's/^/          links /'
+  "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
+done
+echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"

@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""Reads the Apple backend's macOS declarations (src/platform/apple/macos.h) with clang's own
+parser, in the mode where every name is declared by the project, and from them:
+
+  tbd          writes text stubs (TAPI v4) for the frameworks and libobjc, listing exactly
+               the functions and variables the declarations give each library;
+  crosscheck   writes a C++ source that, compiled against the Darwin header set, checks every
+               declared function, variable, type, structure, enumerator and constant against
+               the declaration the Darwin headers have for the same name;
+  libsystem    checks that every function and variable declared for libSystem (dispatch,
+               Mach, Darwin's C library) is listed by the Darwin header set's libSystem.tbd;
+  binds        checks a linked Mach-O executable: every symbol it imports from a library with
+               a generated stub binds to that library.
+
+Each declaration file belongs to one library; the file a declaration comes from is the one
+clang's AST gives for it.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+
+ARCHS = ("x86_64", "arm64")
+LINUX_TRIPLES = {"x86_64": "x86_64-linux-gnu", "arm64": "aarch64-linux-gnu"}
+
+# Declaration file -> (library, install name). libSystem's names are checked against the
+# Darwin header set's own stub instead of being generated.
+LIBRARIES = {
+    "core_foundation.h": ("CoreFoundation",
+                          "/System/Library/Frameworks/CoreFoundation.framework/Versions/A/CoreFoundation"),
+    "core_graphics.h": ("CoreGraphics",
+                        "/System/Library/Frameworks/CoreGraphics.framework/Versions/A/CoreGraphics"),
+    "application_services.h": ("ApplicationServices",
+                               "/System/Library/Frameworks/ApplicationServices.framework/Versions/A/ApplicationServices"),
+    "appkit_constants.h": ("AppKit", "/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit"),
+    "foundation_constants.h": ("Foundation", "/System/Library/Frameworks/Foundation.framework/Versions/C/Foundation"),
+    "objc.h": ("objc", "/usr/lib/libobjc.A.dylib"),
+    "dispatch.h": ("System", "/usr/lib/libSystem.B.dylib"),
+    "mach.h": ("System", "/usr/lib/libSystem.B.dylib"),
+    "darwin.h": ("System", "/usr/lib/libSystem.B.dylib"),
+}
+FRAMEWORKS = ("CoreFoundation", "CoreGraphics", "ApplicationServices", "AppKit", "Foundation")
+
+
+def fail(message):
+    print(f"error: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def parse(clang, src, arch):
+    """The JSON AST of macos.h in the project's own-declarations mode for `arch`."""
+    command = [clang, "-x", "c++", "-std=c++23", "-fblocks", "-ffreestanding", f"--target={LINUX_TRIPLES[arch]}",
+               "-fsyntax-only", "-Xclang", "-ast-dump=json", "-I", src, "-"]
+    result = subprocess.run(command, input='#include "platform/apple/macos.h"\n', capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"clang could not parse the declarations for {arch}:\n{result.stderr}")
+    return json.loads(result.stdout)
+
+
+def macros(clang, src, arch):
+    """Object-like macros the declarations define: name -> replacement text."""
+    def defined(text):
+        command = [clang, "-x", "c++", "-std=c++23", "-fblocks", "-ffreestanding",
+                   f"--target={LINUX_TRIPLES[arch]}", "-E", "-dM", "-I", src, "-"]
+        result = subprocess.run(command, input=text, capture_output=True, text=True)
+        if result.returncode != 0:
+            fail(f"clang could not preprocess the declarations:\n{result.stderr}")
+        found = {}
+        for line in result.stdout.splitlines():
+            match = re.match(r"#define ([A-Za-z_][A-Za-z0-9_]*)(\(.*?\))?(?: (.*))?$", line)
+            if match and match.group(2) is None:
+                found[match.group(1)] = match.group(3) or ""
+        return found
+    baseline = defined("#include <stddef.h>\n#include <stdint.h>\n")
+    ours = defined('#include "platform/apple/macos.h"\n')
+    return {name: text for name, text in ours.items()
+            if name not in baseline and not name.startswith("GK_MACOS_") and not name.startswith("__")}
+
+
+class Declarations:
+    """The top-level declarations of the AST, each with the declaration file it comes from."""
+
+    def __init__(self, ast):
+        self.items = []
+        self._file = None
+        self._walk(ast, record=False, c_linkage=False)
+
+    def _walk(self, node, record, c_linkage):
+        if isinstance(node, list):
+            for item in node:
+                self._walk(item, record, c_linkage)
+            return
+        if not isinstance(node, dict):
+            return
+        is_decl = "kind" in node and "id" in node
+        for key, value in node.items():
+            # clang writes a location's file only when it differs from the previous location
+            # written, so the current file is tracked through the whole dump in order; the
+            # file of an include site does not count.
+            if key == "includedFrom":
+                continue
+            if key == "file":
+                self._file = value
+                continue
+            if key == "inner" and is_decl:
+                kind = node["kind"]
+                inside_c = c_linkage or (kind == "LinkageSpecDecl" and node.get("language") == "C")
+                self._walk(value, kind in ("TranslationUnitDecl", "LinkageSpecDecl"), inside_c)
+                continue
+            self._walk(value, False, c_linkage)
+            if key == "loc" and is_decl and record:
+                self.items.append((node, os.path.basename(self._file or ""), c_linkage))
+
+    def symbols(self):
+        """(library, symbol, kind) for every function and variable with C linkage that an
+        image must export: not inline, not static, variables only when extern."""
+        found = []
+        for node, file, c_linkage in self.items:
+            kind = node["kind"]
+            if not c_linkage or node.get("isImplicit"):
+                continue
+            if kind == "FunctionDecl":
+                if node.get("inline") or node.get("storageClass") == "static":
+                    continue
+            elif kind == "VarDecl":
+                if node.get("storageClass") != "extern":
+                    continue
+            else:
+                continue
+            if file not in LIBRARIES:
+                fail(f"{node['name']} is declared in {file}, which belongs to no library")
+            found.append((LIBRARIES[file][0], "_" + node["name"], kind))
+        return found
+
+
+def tbd_text(library, install_name, exports):
+    """A TAPI v4 stub; `exports` maps each symbol to the architectures that export it."""
+    def quoted_list(names, indent):
+        lines, line = [], []
+        for name in names:
+            item = f"'{name}'"
+            if line and len(", ".join(line + [item])) > 80:
+                lines.append(", ".join(line) + ",")
+                line = []
+            line.append(item)
+        lines.append(", ".join(line))
+        return ("\n" + " " * indent).join(lines)
+
+    text = ["--- !tapi-tbd",
+            f"# {library} stub generated by scripts/macos-declarations.py from src/platform/apple/macos.h:",
+            "# exactly the functions and variables the project declares for it.",
+            "tbd-version:     4",
+            "targets:         [ x86_64-macos, arm64-macos ]",
+            f"install-name:    '{install_name}'",
+            "current-version: 1",
+            "compatibility-version: 1",
+            "exports:"]
+    groups = {}
+    for symbol, archs in exports.items():
+        groups.setdefault(tuple(a for a in ARCHS if a in archs), []).append(symbol)
+    for archs, names in sorted(groups.items(), key=lambda group: -len(group[0])):
+        text.append(f"  - targets:         [ {', '.join(a + '-macos' for a in archs)} ]")
+        text.append(f"    symbols:         [ {quoted_list(sorted(names), 23)} ]")
+    text.append("...")
+    return "\n".join(text) + "\n"
+
+
+def per_library(clang, src):
+    """library -> symbol -> set of architectures."""
+    libraries = {}
+    for arch in ARCHS:
+        for library, symbol, _ in Declarations(parse(clang, src, arch)).symbols():
+            libraries.setdefault(library, {}).setdefault(symbol, set()).add(arch)
+    return libraries
+
+
+def command_tbd(args):
+    libraries = per_library(args.clang, args.src)
+    os.makedirs(args.out, exist_ok=True)
+    install_names = {library: name for library, name in LIBRARIES.values()}
+    for library, exports in sorted(libraries.items()):
+        if library == "System":
+            continue
+        if library in FRAMEWORKS:
+            directory = os.path.join(args.out, f"{library}.framework")
+            os.makedirs(directory, exist_ok=True)
+            path = os.path.join(directory, f"{library}.tbd")
+        else:
+            path = os.path.join(args.out, f"lib{library}.tbd")
+        with open(path, "w") as stub:
+            stub.write(tbd_text(library, install_names[library], exports))
+        by_arch = ", ".join(f"{arch} {sum(arch in archs for archs in exports.values())}" for arch in ARCHS)
+        print(f"    {os.path.relpath(path, args.out):45} {by_arch} symbols")
+
+
+def command_libsystem(args):
+    with open(args.libsystem) as stub:
+        text = stub.read()
+    exported = {arch: set() for arch in ARCHS}
+    for block in re.finditer(r"- targets:\s*\[([^\]]*)\]\s*symbols:\s*\[([^\]]*)\]", text):
+        archs = [a.strip().replace("-macos", "") for a in block.group(1).split(",")]
+        names = set(re.findall(r"'([^']+)'", block.group(2)))
+        for arch in archs:
+            exported.setdefault(arch, set()).update(names)
+    missing = []
+    count = 0
+    for arch in ARCHS:
+        for library, symbol, _ in Declarations(parse(args.clang, args.src, arch)).symbols():
+            if library != "System":
+                continue
+            count += 1
+            if symbol not in exported.get(arch, set()):
+                missing.append(f"{symbol} ({arch})")
+    if missing:
+        fail("declared for libSystem but not in its stub: " + ", ".join(missing))
+    print(f"    {count // len(ARCHS)} libSystem functions and variables (dispatch, Mach, Darwin) are in libSystem.tbd")
+
+
+def type_text(node):
+    return node["type"]["qualType"]
+
+
+def command_crosscheck(args):
+    declarations = Declarations(parse(args.clang, args.src, args.arch))
+    # A structure declared as `typedef struct { ... } Name;` is spelled `struct Name` in the
+    # AST's types, which C++ does not accept for a typedef name.
+    anonymous = set()
+    pending = None
+    for node, _, _ in declarations.items:
+        if node["kind"] in ("RecordDecl", "CXXRecordDecl") and node.get("completeDefinition") and not node.get("name"):
+            pending = node
+        elif node["kind"] == "TypedefDecl" and pending is not None and type_text(node) == f"struct {node['name']}":
+            anonymous.add(node["name"])
+            pending = None
+
+    def spelled(text):
+        return re.sub(r"\bstruct (\w+)", lambda m: m.group(1) if m.group(1) in anonymous else m.group(0), text)
+
+    lines = ["// Generated by scripts/macos-declarations.py: the project's own macOS declarations",
+             "// checked against the Darwin header set's declarations of the same names.",
+             '#include "platform/apple/macos.h"',
+             "#include <cstddef>",
+             "#include <type_traits>",
+             "#include <utility>"]
+    counts = {"functions": 0, "variables": 0, "types": 0, "structures": 0, "enumerators": 0, "macros": 0}
+    pending = None
+    for index, (node, file, c_linkage) in enumerate(declarations.items):
+        kind = node["kind"]
+        name = node.get("name")
+        if file not in LIBRARIES:
+            continue
+        if kind == "FunctionDecl" and c_linkage:
+            # A pointer to the function with our prototype, initialised with the Darwin
+            # headers' function: any difference but an added nothrow is an error.
+            lines.append(f"[[maybe_unused]] static std::add_pointer_t<{spelled(type_text(node))}> const "
+                         f"gk_function_{index} = &::{name};")
+            counts["functions"] += 1
+        elif kind == "VarDecl" and c_linkage and node.get("storageClass") == "extern":
+            lines.append(f"static_assert(std::is_same_v<decltype(::{name}), {spelled(type_text(node))}>, \"{name}\");")
+            counts["variables"] += 1
+        elif kind == "TypedefDecl":
+            if name in anonymous:
+                lines.extend(record_check(name, pending, index, spelled))
+                counts["structures"] += 1
+                continue
+            lines.append(f"static_assert(std::is_same_v<::{name}, {spelled(type_text(node))}>, \"{name}\");")
+            counts["types"] += 1
+        elif kind in ("RecordDecl", "CXXRecordDecl") and node.get("completeDefinition"):
+            if not name:
+                pending = node
+            elif any(field["kind"] == "FieldDecl" for field in node.get("inner", [])):
+                lines.extend(record_check(f"struct {name}", node, index, spelled))
+                counts["structures"] += 1
+        elif kind == "EnumDecl":
+            fixed = node.get("fixedUnderlyingType")
+            if name and fixed:
+                lines.append(f"static_assert(std::is_same_v<std::underlying_type_t<enum ::{name}>, "
+                             f"{fixed['qualType']}>, \"{name}\");")
+                counts["types"] += 1
+            for constant in node.get("inner", []):
+                if constant.get("kind") != "EnumConstantDecl":
+                    continue
+                value = enumerator_value(constant)
+                lines.append(f"static_assert(::{constant['name']} == {value}, \"{constant['name']}\");")
+                counts["enumerators"] += 1
+    for name, text in sorted(macros(args.clang, args.src, args.arch).items()):
+        lines.append(f"static_assert(({name}) == ({text}), \"{name}\");")
+        counts["macros"] += 1
+    with open(args.out, "w") as source:
+        source.write("\n".join(lines) + "\n")
+    print("    " + ", ".join(f"{count} {what}" for what, count in counts.items()))
+
+
+def enumerator_value(constant):
+    for child in constant.get("inner", []):
+        if "value" in child:
+            return child["value"]
+    fail(f"no value for the enumerator {constant['name']}")
+
+
+def record_check(spelled_record, node, index, spelled):
+    """The structure has the same fields, of the same types, at the same offsets, and the
+    same size as ours."""
+    fields = [(field["name"], spelled(type_text(field))) for field in node.get("inner", [])
+              if field["kind"] == "FieldDecl"]
+    mirror = f"GkMirror{index}"
+    lines = [f"struct {mirror} {{"]
+    lines += [f"  std::type_identity_t<{text}> {name};" for name, text in fields]
+    lines.append("};")
+    lines.append(f"static_assert(sizeof({mirror}) == sizeof({spelled_record}), \"size of {spelled_record}\");")
+    for name, text in fields:
+        lines.append(f"static_assert(offsetof({mirror}, {name}) == offsetof({spelled_record}, {name}), "
+                     f"\"{spelled_record}::{name}\");")
+        lines.append(f"static_assert(std::is_same_v<decltype(std::declval<{spelled_record}&>().{name}), {text}>, "
+                     f"\"type of {spelled_record}::{name}\");")
+    return lines
+
+
+def command_binds(args):
+    """Checks the executable's imports against the stubs: a symbol a stub lists must bind to
+    that stub's library, whatever other library also exports it."""
+    libraries = per_library(args.clang, args.src)
+    expected = {}
+    for library, exports in libraries.items():
+        if library == "System":
+            continue
+        for symbol, archs in exports.items():
+            if args.arch in archs:
+                expected[symbol] = library
+    result = subprocess.run([args.objdump, "--macho", "--dyld-info", args.executable], capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"{args.objdump} could not read {args.executable}:\n{result.stderr}")
+    bound = {}
+    for line in result.stdout.splitlines():
+        fields = line.split()
+        if len(fields) < 2 or not fields[-1].startswith("_"):
+            continue
+        library = fields[-2]
+        if library == "weak":
+            # A weak definition the program itself exports (inline C++), coalesced at load time.
+            continue
+        bound.setdefault(fields[-1], set()).add(library.removeprefix("lib").split(".")[0] if library.startswith("lib") else library)
+    wrong = []
+    for symbol, libs in sorted(bound.items()):
+        if symbol in expected and libs != {expected[symbol]}:
+            wrong.append(f"{symbol} binds to {', '.join(sorted(libs))}, not {expected[symbol]}")
+    if wrong:
+        fail("imports bound to the wrong library:\n  " + "\n  ".join(wrong))
+    if not bound:
+        fail(f"found no imports in {args.executable} (llvm-objdump --dyld-info gave none)")
+    per_lib = {}
+    for symbol, libs in bound.items():
+        for lib in libs:
+            per_lib[lib] = per_lib.get(lib, 0) + 1
+    print("    imports by library: " + ", ".join(f"{lib} {count}" for lib, count in sorted(per_lib.items())))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--clang", required=True)
+    parser.add_argument("--src", required=True, help="the include root (src/)")
+    commands = parser.add_subparsers(dest="command", required=True)
+    tbd = commands.add_parser("tbd")
+    tbd.add_argument("--out", required=True)
+    crosscheck = commands.add_parser("crosscheck")
+    crosscheck.add_argument("--arch", choices=ARCHS, required=True)
+    crosscheck.add_argument("--out", required=True)
+    libsystem = commands.add_parser("libsystem")
+    libsystem.add_argument("--libsystem", required=True)
+    binds = commands.add_parser("binds")
+    binds.add_argument("--arch", choices=ARCHS, required=True)
+    binds.add_argument("--objdump", required=True)
+    binds.add_argument("--executable", required=True)
+    args = parser.parse_args()
+    {"tbd": command_tbd, "crosscheck": command_crosscheck, "libsystem": command_libsystem,
+     "binds": command_binds}[args.command](args)
+
+
+if __name__ == "__main__":
+    main()

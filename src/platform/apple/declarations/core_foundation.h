@@ -1,0 +1,211 @@
+#pragma once
+
+// CoreFoundation: the types, functions and constants the Apple backend uses, with their
+// documented C prototypes. Ownership follows CoreFoundation's rules: a function whose name
+// has Create or Copy gives the caller a reference to release with CFRelease; any other
+// gives an object the caller does not own.
+
+#include "platform/apple/declarations/mode.h"
+
+#if GK_MACOS_HEADERS != GK_MACOS_FROM_OWN
+#include <CoreFoundation/CoreFoundation.h>
+#else
+#include <stddef.h>
+#include <stdint.h>
+
+extern "C" {
+
+typedef unsigned char Boolean;
+typedef unsigned char UInt8;
+typedef unsigned int UInt32;
+typedef signed long CFIndex;
+typedef unsigned long CFTypeID;
+typedef unsigned long CFOptionFlags;
+typedef unsigned long CFHashCode;
+
+/// Any CoreFoundation object.
+typedef const void* CFTypeRef;
+typedef const struct __CFString* CFStringRef;
+typedef const struct __CFArray* CFArrayRef;
+typedef const struct __CFDictionary* CFDictionaryRef;
+typedef const struct __CFAllocator* CFAllocatorRef;
+typedef const struct __CFBoolean* CFBooleanRef;
+typedef const struct __CFUUID* CFUUIDRef;
+/// A string, number, boolean, date, data, array or dictionary.
+typedef CFTypeRef CFPropertyListRef;
+typedef struct __CFRunLoop* CFRunLoopRef;
+typedef struct __CFRunLoopSource* CFRunLoopSourceRef;
+typedef struct __CFMachPort* CFMachPortRef;
+
+/// CFRetain: one more reference to the object, owned by the caller; gives the object.
+CFTypeRef CFRetain(CFTypeRef cf);
+/// CFRelease: gives back one reference; the object goes away with its last one.
+void CFRelease(CFTypeRef cf);
+/// CFGetTypeID: the object's type.
+CFTypeID CFGetTypeID(CFTypeRef cf);
+/// CFCopyTypeIDDescription: the type's name (for example "CFArray"), owned by the caller.
+CFStringRef CFCopyTypeIDDescription(CFTypeID type_id);
+
+/// The default allocator; null means the same.
+extern const CFAllocatorRef kCFAllocatorDefault;
+
+typedef UInt32 CFStringEncoding;
+enum CFStringBuiltInEncodings : CFStringEncoding {
+  kCFStringEncodingUTF8 = 0x08000100,
+};
+
+/// CFStringGetTypeID.
+CFTypeID CFStringGetTypeID(void);
+/// CFStringGetLength: the number of UTF-16 code units.
+CFIndex CFStringGetLength(CFStringRef theString);
+/// CFStringGetMaximumSizeForEncoding: the most bytes `length` code units can take in the
+/// encoding (without the terminating NUL), or kCFNotFound when that would overflow.
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
+/// CFStringGetCString: writes the text and a NUL into the buffer; false when the buffer is
+/// too small or the text cannot be converted.
+Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
+/// CFStringCreateWithBytes: a string of the bytes in the encoding (owned by the caller), or
+/// null when they are not valid in it.
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
+                                    CFStringEncoding encoding, Boolean isExternalRepresentation);
+
+/// CFArrayGetTypeID.
+CFTypeID CFArrayGetTypeID(void);
+/// CFArrayGetCount.
+CFIndex CFArrayGetCount(CFArrayRef theArray);
+/// CFArrayGetValueAtIndex: the element, not retained (valid while the array is).
+const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
+
+typedef const void* (*CFDictionaryRetainCallBack)(CFAllocatorRef allocator, const void* value);
+typedef void (*CFDictionaryReleaseCallBack)(CFAllocatorRef allocator, const void* value);
+typedef CFStringRef (*CFDictionaryCopyDescriptionCallBack)(const void* value);
+typedef Boolean (*CFDictionaryEqualCallBack)(const void* value1, const void* value2);
+typedef CFHashCode (*CFDictionaryHashCallBack)(const void* value);
+
+typedef struct {
+  CFIndex version;
+  CFDictionaryRetainCallBack retain;
+  CFDictionaryReleaseCallBack release;
+  CFDictionaryCopyDescriptionCallBack copyDescription;
+  CFDictionaryEqualCallBack equal;
+  CFDictionaryHashCallBack hash;
+} CFDictionaryKeyCallBacks;
+
+typedef struct {
+  CFIndex version;
+  CFDictionaryRetainCallBack retain;
+  CFDictionaryReleaseCallBack release;
+  CFDictionaryCopyDescriptionCallBack copyDescription;
+  CFDictionaryEqualCallBack equal;
+} CFDictionaryValueCallBacks;
+
+/// Keys and values that are CoreFoundation objects: retained by the dictionary, compared
+/// with CFEqual.
+extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
+extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
+
+/// CFDictionaryCreate: an immutable dictionary of `numValues` pairs, owned by the caller.
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values,
+                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
+                                   const CFDictionaryValueCallBacks* valueCallBacks);
+
+/// The boolean objects.
+extern const CFBooleanRef kCFBooleanTrue;
+extern const CFBooleanRef kCFBooleanFalse;
+
+/// A UUID's 16 bytes, byte0 first.
+typedef struct {
+  UInt8 byte0;
+  UInt8 byte1;
+  UInt8 byte2;
+  UInt8 byte3;
+  UInt8 byte4;
+  UInt8 byte5;
+  UInt8 byte6;
+  UInt8 byte7;
+  UInt8 byte8;
+  UInt8 byte9;
+  UInt8 byte10;
+  UInt8 byte11;
+  UInt8 byte12;
+  UInt8 byte13;
+  UInt8 byte14;
+  UInt8 byte15;
+} CFUUIDBytes;
+
+/// CFUUIDGetUUIDBytes.
+CFUUIDBytes CFUUIDGetUUIDBytes(CFUUIDRef uuid);
+
+/// CFPreferencesCopyAppValue: the current user's value of the key in the application's
+/// preferences (owned by the caller), or null when there is none.
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID);
+
+typedef CFStringRef CFRunLoopMode;
+
+/// The default mode, and the set of modes marked common (the default mode among them).
+extern const CFRunLoopMode kCFRunLoopDefaultMode;
+extern const CFRunLoopMode kCFRunLoopCommonModes;
+
+/// CFRunLoopGetCurrent: the calling thread's run loop, made on first use; not retained.
+CFRunLoopRef CFRunLoopGetCurrent(void);
+/// CFRunLoopGetMain: the main thread's run loop; not retained.
+CFRunLoopRef CFRunLoopGetMain(void);
+/// CFRunLoopRun: runs the calling thread's run loop in the default mode until it is
+/// stopped or has no sources or timers left.
+void CFRunLoopRun(void);
+/// CFRunLoopStop: the innermost run of the loop returns.
+void CFRunLoopStop(CFRunLoopRef rl);
+/// CFRunLoopAddSource: the loop retains the source and serves it in the mode.
+void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
+/// CFRunLoopRemoveSource.
+void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
+
+/// CFMachPortCreateRunLoopSource: a source for the port, owned by the caller, or null.
+CFRunLoopSourceRef CFMachPortCreateRunLoopSource(CFAllocatorRef allocator, CFMachPortRef port, CFIndex order);
+/// CFMachPortInvalidate: the port stops receiving; its run-loop sources are invalidated too.
+void CFMachPortInvalidate(CFMachPortRef port);
+
+}  // extern "C"
+#endif
+
+#if GK_MACOS_HEADERS != GK_MACOS_FROM_SDK
+// CFFileDescriptor is part of CoreFoundation on macOS but of no open-source release of it.
+extern "C" {
+
+typedef struct __CFFileDescriptor* CFFileDescriptorRef;
+typedef int CFFileDescriptorNativeDescriptor;
+
+/// The callout: the descriptor object, the callback types that fired, the context's info.
+typedef void (*CFFileDescriptorCallBack)(CFFileDescriptorRef f, CFOptionFlags callBackTypes, void* info);
+
+/// The context handed to CFFileDescriptorCreate; the object copies it. With null retain and
+/// release, `info` is not owned by the object.
+typedef struct {
+  CFIndex version;
+  void* info;
+  void* (*retain)(void* info);
+  void (*release)(void* info);
+  CFStringRef (*copyDescription)(void* info);
+} CFFileDescriptorContext;
+
+enum : CFOptionFlags {
+  kCFFileDescriptorReadCallBack = 1UL << 0,
+  kCFFileDescriptorWriteCallBack = 1UL << 1,
+};
+
+/// CFFileDescriptorCreate: an object watching the descriptor (owned by the caller), or null.
+/// With closeOnInvalidate the object closes the descriptor when it is invalidated.
+CFFileDescriptorRef CFFileDescriptorCreate(CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,
+                                           Boolean closeOnInvalidate, CFFileDescriptorCallBack callout,
+                                           const CFFileDescriptorContext* context);
+/// CFFileDescriptorEnableCallBacks: the callout runs once for each enabled type that fires;
+/// after that the type must be enabled again.
+void CFFileDescriptorEnableCallBacks(CFFileDescriptorRef f, CFOptionFlags callBackTypes);
+/// CFFileDescriptorInvalidate: no more callouts.
+void CFFileDescriptorInvalidate(CFFileDescriptorRef f);
+/// CFFileDescriptorCreateRunLoopSource: a source for the object, owned by the caller, or null.
+CFRunLoopSourceRef CFFileDescriptorCreateRunLoopSource(CFAllocatorRef allocator, CFFileDescriptorRef f,
+                                                       CFIndex order);
+
+}  // extern "C"
+#endif

@@ -1,0 +1,158 @@
+#pragma once
+
+// CoreGraphics (Quartz Display Services and Quartz Event Services), written from Apple's
+// documentation: no open-source release declares it. Objects made by a Create or Copy
+// function belong to the caller (CFRelease, or CGDisplayModeRelease for display modes).
+
+#include "platform/apple/declarations/core_foundation.h"
+#include "platform/apple/declarations/mach.h"
+#include "platform/apple/declarations/mode.h"
+
+#if GK_MACOS_HEADERS == GK_MACOS_FROM_SDK
+#include <CoreGraphics/CoreGraphics.h>
+#else
+#include <stddef.h>
+#include <stdint.h>
+
+extern "C" {
+
+/// double on every 64-bit Mac.
+typedef double CGFloat;
+
+struct CGPoint {
+  CGFloat x;
+  CGFloat y;
+};
+typedef struct CGPoint CGPoint;
+
+struct CGSize {
+  CGFloat width;
+  CGFloat height;
+};
+typedef struct CGSize CGSize;
+
+struct CGRect {
+  CGPoint origin;
+  CGSize size;
+};
+typedef struct CGRect CGRect;
+
+enum CGError : int32_t {
+  kCGErrorSuccess = 0,
+};
+typedef enum CGError CGError;
+
+typedef uint32_t CGDirectDisplayID;
+typedef struct CGDisplayMode* CGDisplayModeRef;
+
+/// CGGetActiveDisplayList: with a null list, stores the number of active displays in
+/// *displayCount; otherwise stores up to maxDisplays ids, the main display first, and
+/// their number.
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDisplays, uint32_t* displayCount);
+/// CGDisplayBounds: the display's rectangle in the global display space (origin at the main
+/// display's upper-left corner, y downward); an empty rectangle for an unknown display.
+CGRect CGDisplayBounds(CGDirectDisplayID display);
+/// CGDisplayCopyDisplayMode: the display's current mode, owned by the caller, or null.
+CGDisplayModeRef CGDisplayCopyDisplayMode(CGDirectDisplayID display);
+/// CGDisplayModeRelease: gives back the mode (null is allowed).
+void CGDisplayModeRelease(CGDisplayModeRef mode);
+/// CGDisplayModeGetWidth: the mode's width in points.
+size_t CGDisplayModeGetWidth(CGDisplayModeRef mode);
+/// CGDisplayModeGetPixelWidth: the mode's width in pixels (macOS 10.8).
+size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
+/// CGDisplayIsBuiltin: nonzero for a built-in panel (none while a portable's lid is closed).
+boolean_t CGDisplayIsBuiltin(CGDirectDisplayID display);
+/// CGDisplayIsInMirrorSet: nonzero when the display mirrors or is mirrored.
+boolean_t CGDisplayIsInMirrorSet(CGDirectDisplayID display);
+
+typedef struct __CGEvent* CGEventRef;
+typedef struct __CGEventSource* CGEventSourceRef;
+typedef struct __CGEventTapProxy* CGEventTapProxy;
+
+enum CGEventType : uint32_t {
+  kCGEventNull = 0,
+  kCGEventLeftMouseDown = 1,
+  kCGEventLeftMouseUp = 2,
+  kCGEventMouseMoved = 5,
+  kCGEventLeftMouseDragged = 6,
+  kCGEventTapDisabledByTimeout = 0xFFFFFFFE,
+  kCGEventTapDisabledByUserInput = 0xFFFFFFFF,
+};
+typedef enum CGEventType CGEventType;
+
+enum CGMouseButton : uint32_t {
+  kCGMouseButtonLeft = 0,
+  kCGMouseButtonRight = 1,
+  kCGMouseButtonCenter = 2,
+};
+typedef enum CGMouseButton CGMouseButton;
+
+enum CGEventField : uint32_t {
+  kCGMouseEventDeltaX = 4,
+  kCGMouseEventDeltaY = 5,
+};
+typedef enum CGEventField CGEventField;
+
+enum CGEventSourceStateID : int32_t {
+  kCGEventSourceStatePrivate = -1,
+  kCGEventSourceStateCombinedSessionState = 0,
+  kCGEventSourceStateHIDSystemState = 1,
+};
+typedef enum CGEventSourceStateID CGEventSourceStateID;
+
+enum CGEventTapLocation : uint32_t {
+  kCGHIDEventTap = 0,
+  kCGSessionEventTap = 1,
+  kCGAnnotatedSessionEventTap = 2,
+};
+typedef enum CGEventTapLocation CGEventTapLocation;
+
+enum CGEventTapPlacement : uint32_t {
+  kCGHeadInsertEventTap = 0,
+  kCGTailAppendEventTap = 1,
+};
+typedef enum CGEventTapPlacement CGEventTapPlacement;
+
+enum CGEventTapOptions : uint32_t {
+  kCGEventTapOptionDefault = 0,
+  kCGEventTapOptionListenOnly = 1,
+};
+typedef enum CGEventTapOptions CGEventTapOptions;
+
+/// Bit (1 << type) for each event type a tap receives.
+typedef uint64_t CGEventMask;
+
+/// An event tap's callback: gives the event to pass on (the one given, possibly changed, or
+/// a new one) or null to delete it. The event given belongs to the caller.
+typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event, void* userInfo);
+
+/// CGEventSourceCreate: a source in that state, owned by the caller, or null.
+CGEventSourceRef CGEventSourceCreate(CGEventSourceStateID stateID);
+/// CGEventCreate: an empty event whose location is the pointer's, owned by the caller, or null.
+CGEventRef CGEventCreate(CGEventSourceRef source);
+/// CGEventGetLocation: in the global display space.
+CGPoint CGEventGetLocation(CGEventRef event);
+/// CGEventSetLocation.
+void CGEventSetLocation(CGEventRef event, CGPoint location);
+/// CGEventCreateMouseEvent: a mouse event of that type at the position, owned by the caller,
+/// or null.
+CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source, CGEventType mouseType, CGPoint mouseCursorPosition,
+                                   CGMouseButton mouseButton);
+/// CGEventSetIntegerValueField.
+void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value);
+/// CGEventGetIntegerValueField.
+int64_t CGEventGetIntegerValueField(CGEventRef event, CGEventField field);
+/// CGEventPost: the event enters the event stream at the tap location.
+void CGEventPost(CGEventTapLocation tap, CGEventRef event);
+/// CGWarpMouseCursorPosition: moves the pointer without making an event.
+CGError CGWarpMouseCursorPosition(CGPoint newCursorPosition);
+
+/// CGEventTapCreate: a tap (a Mach port) owned by the caller, or null (an HID tap needs
+/// root, any tap needs the Accessibility permission).
+CFMachPortRef CGEventTapCreate(CGEventTapLocation tap, CGEventTapPlacement place, CGEventTapOptions options,
+                               CGEventMask eventsOfInterest, CGEventTapCallBack callback, void* userInfo);
+/// CGEventTapEnable: also re-enables a tap the system disabled.
+void CGEventTapEnable(CFMachPortRef tap, bool enable);
+
+}  // extern "C"
+#endif

@@ -1,0 +1,33 @@
+#pragma once
+
+// Darwin's C library beyond POSIX: the executable's path, the process arguments as the C
+// runtime saw them, and the main-thread test.
+
+#include "platform/apple/declarations/mode.h"
+
+#if GK_MACOS_HEADERS != GK_MACOS_FROM_OWN
+#include <crt_externs.h>
+#include <mach-o/dyld.h>
+#include <pthread.h>
+#else
+#include <stdint.h>
+
+extern "C" {
+
+/// A process id (the same type as the C library's on Linux, so both declarations agree).
+typedef int pid_t;
+
+/// _NSGetExecutablePath: copies the path the executable was started by (not resolved) and
+/// a NUL into buf and gives 0; when *bufsize is too small, stores the size needed in it and
+/// gives -1.
+int _NSGetExecutablePath(char* buf, uint32_t* bufsize);
+
+/// _NSGetArgc, _NSGetArgv: where the C runtime keeps main's argc and argv.
+int* _NSGetArgc(void);
+char*** _NSGetArgv(void);
+
+/// pthread_main_np: 1 on the process's main thread, 0 on any other.
+int pthread_main_np(void);
+
+}  // extern "C"
+#endif

@@ -1,0 +1,76 @@
+#pragma once
+
+// libdispatch: the main queue, synchronous work on it, and process-exit sources. Outside
+// Objective-C, dispatch objects are reference counted by hand (dispatch_release).
+
+#include "platform/apple/declarations/mode.h"
+
+#if GK_MACOS_HEADERS != GK_MACOS_FROM_OWN
+#include <dispatch/dispatch.h>
+#else
+#include <stdint.h>
+
+extern "C" {
+
+/// Any dispatch object. Not a C++ object: made and freed by libdispatch only; the derived
+/// structs let C++ convert a queue or source to it.
+typedef struct dispatch_object_s {
+ private:
+  dispatch_object_s();
+  ~dispatch_object_s();
+  dispatch_object_s(const dispatch_object_s&);
+  void operator=(const dispatch_object_s&);
+} * dispatch_object_t;
+
+typedef struct dispatch_queue_s : public dispatch_object_s {
+} * dispatch_queue_t;
+typedef struct dispatch_queue_serial_s : public dispatch_queue_s {
+} * dispatch_queue_serial_t;
+typedef struct dispatch_queue_main_s : public dispatch_queue_serial_s {
+} * dispatch_queue_main_t;
+typedef struct dispatch_source_s : public dispatch_object_s {
+} * dispatch_source_t;
+typedef const struct dispatch_source_type_s* dispatch_source_type_t;
+
+/// A function libdispatch calls with a context pointer.
+typedef void (*dispatch_function_t)(void*);
+
+/// The main queue's object, exported by libdispatch; reached through dispatch_get_main_queue.
+extern struct dispatch_queue_s _dispatch_main_q;
+
+/// dispatch_get_main_queue: the serial queue the main thread drains; never released.
+inline dispatch_queue_main_t dispatch_get_main_queue(void) {
+  return static_cast<dispatch_queue_main_t>(&_dispatch_main_q);
+}
+
+/// dispatch_sync_f: runs work(context) on the queue and returns when it has; on the queue
+/// the caller is running on, it never returns.
+void dispatch_sync_f(dispatch_queue_t queue, void* context, dispatch_function_t work);
+
+/// The process source type: `handle` is a process id, `mask` the events of interest.
+extern const struct dispatch_source_type_s _dispatch_source_type_proc;
+#define DISPATCH_SOURCE_TYPE_PROC (&_dispatch_source_type_proc)
+/// The process has exited.
+#define DISPATCH_PROC_EXIT 0x80000000
+
+/// dispatch_source_create: a new source, inactive until dispatch_activate, owned by the
+/// caller; null when the arguments do not fit the type.
+dispatch_source_t dispatch_source_create(dispatch_source_type_t type, uintptr_t handle, uintptr_t mask,
+                                         dispatch_queue_t queue);
+/// dispatch_source_set_event_handler_f: the handler runs on the source's queue with the
+/// source's context as its argument.
+void dispatch_source_set_event_handler_f(dispatch_source_t source, dispatch_function_t handler);
+/// dispatch_source_cancel: the event handler does not start again.
+void dispatch_source_cancel(dispatch_source_t source);
+
+/// dispatch_set_context: the object's context pointer (not owned by the object).
+void dispatch_set_context(dispatch_object_t object, void* context);
+/// dispatch_set_finalizer_f: runs finalizer(context) once the object's last reference is gone.
+void dispatch_set_finalizer_f(dispatch_object_t object, dispatch_function_t finalizer);
+/// dispatch_activate: an inactive object starts working.
+void dispatch_activate(dispatch_object_t object);
+/// dispatch_release: gives back one reference.
+void dispatch_release(dispatch_object_t object);
+
+}  // extern "C"
+#endif

@@ -1,0 +1,98 @@
+#pragma once
+
+// The Objective-C runtime: classes, selectors, messaging, class building, and the ARC
+// entry points. Reference counts follow the runtime's rules: alloc, new, copy and retain
+// give the caller a strong reference; anything else gives an object the caller does not own.
+
+#include "platform/apple/declarations/mode.h"
+
+#if GK_MACOS_HEADERS != GK_MACOS_FROM_OWN
+#include <objc/message.h>
+#include <objc/runtime.h>
+#else
+#include <stddef.h>
+
+extern "C" {
+
+typedef struct objc_class* Class;
+typedef struct objc_object* id;
+typedef struct objc_selector* SEL;
+/// A method implementation; cast to the method's prototype (self, _cmd, arguments) to call.
+typedef void (*IMP)(void);
+/// A protocol object (an Objective-C object outside Objective-C).
+typedef struct objc_object Protocol;
+
+#if GK_MACOS_ARM64
+typedef bool BOOL;
+#else
+typedef signed char BOOL;
+#endif
+
+/// sel_registerName: the selector of that name, registered on first use.
+SEL sel_registerName(const char* str);
+/// sel_getName: the selector's name, valid for the life of the process.
+const char* sel_getName(SEL sel);
+
+/// objc_getClass: the class of that name, or null when no loaded image defines it.
+Class objc_getClass(const char* name);
+/// objc_getProtocol: the protocol of that name, or null.
+Protocol* objc_getProtocol(const char* name);
+/// object_getClass: the object's class (null for null).
+Class object_getClass(id obj);
+
+/// objc_allocateClassPair: a new class and metaclass, to be filled and registered, or null
+/// when the name is taken. `extraBytes` are indexed ivars of the class objects themselves.
+Class objc_allocateClassPair(Class superclass, const char* name, size_t extraBytes);
+/// class_addMethod: false when the class already implements the selector itself.
+BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types);
+/// class_addProtocol: false when the class already conforms.
+BOOL class_addProtocol(Class cls, Protocol* protocol);
+/// objc_registerClassPair: the class can be used from now on.
+void objc_registerClassPair(Class cls);
+/// class_createInstance: a new instance with `extraBytes` of zeroed storage after its
+/// ivars, owned by the caller.
+id class_createInstance(Class cls, size_t extraBytes);
+/// object_getIndexedIvars: the instance's extra storage.
+void* object_getIndexedIvars(id obj);
+
+/// The receiver and the class where a [super ...] message starts its method search.
+struct objc_super {
+  id receiver;
+  Class super_class;
+};
+
+/// The message senders: never called with this prototype, always cast to the method's own
+/// (see objc_bridge.h).
+void objc_msgSend(void);
+void objc_msgSendSuper(void);
+#if GK_MACOS_X86_64
+/// x86-64 only: methods whose result the ABI returns in memory.
+void objc_msgSend_stret(void);
+#endif
+
+}  // extern "C"
+#endif
+
+// The runtime entry points that compiled ARC code calls, documented with clang's
+// Objective-C ARC reference ("Runtime support") and exported by libobjc since macOS 10.7,
+// but declared in no public header.
+extern "C" {
+
+/// objc_retain: one more strong reference; gives the object (null for null).
+id objc_retain(id value);
+/// objc_release: gives back a strong reference; the last one deallocates the object.
+void objc_release(id value);
+/// objc_initWeak: `*location`, uninitialised, becomes a weak reference to the value; gives
+/// the value, or null when it is null or already deallocating.
+id objc_initWeak(id* location, id value);
+/// objc_loadWeakRetained: a strong reference to the object `*location` refers to, or null
+/// once it has begun deallocating.
+id objc_loadWeakRetained(id* location);
+/// objc_destroyWeak: ends the weak reference at `*location`.
+void objc_destroyWeak(id* location);
+/// objc_autoreleasePoolPush: a new innermost autorelease pool; gives its token.
+void* objc_autoreleasePoolPush(void);
+/// objc_autoreleasePoolPop: drains the pool of that token and every pool pushed after it.
+void objc_autoreleasePoolPop(void* pool);
+
+}  // extern "C"
