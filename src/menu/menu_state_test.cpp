@@ -182,13 +182,8 @@ TEST_F(MenuStateTransitions, AThousandPinsLeaveNoDescriptorOrThreadBehind) {
   const std::set<long> threads = thread_ids();
   auto pointer = [&world] { return world.with_state([](auto& s) { return s.pointer; }); };
 
+  // Released while holding, just after the start, and during the move, in turn.
   enum Kind { Holding, JustStarted, MidMove, kKinds };
-  const char* const kind_names[kKinds] = {"while holding", "just after the start", "during the move"};
-  using Clock = std::chrono::steady_clock;
-  Clock::duration total[kKinds]{};
-  Clock::duration longest[kKinds]{};
-  int count[kKinds]{};
-
   testing::CapturedOutput progress_lines;  // the mover's, a few thousand of them
   constexpr int kPins = 1000;
   for (int i = 0; i < kPins; ++i) {
@@ -202,24 +197,12 @@ TEST_F(MenuStateTransitions, AThousandPinsLeaveNoDescriptorOrThreadBehind) {
     }
     auto s = state().take();
     ASSERT_EQ(s->status(), kind == Holding ? MenuStatus::Pinned : MenuStatus::Moving) << "pin " << i;
-    const auto began = Clock::now();
     s->release();
-    const auto took = Clock::now() - began;
-    total[kind] += took;
-    longest[kind] = std::max(longest[kind], took);
-    ++count[kind];
     ASSERT_FALSE(s->pin.has_value());
   }
   progress_lines.text();
   EXPECT_EQ(open_descriptors(), descriptors);
   EXPECT_TRUE(no_threads_beyond(threads));
-
-  using Microseconds = std::chrono::duration<double, std::micro>;
-  for (int kind = 0; kind < kKinds; ++kind) {
-    const double mean = Microseconds(total[kind]).count() / count[kind];
-    std::printf("release %s: %d pins, mean %.1f us, longest %.1f us\n", kind_names[kind], count[kind], mean,
-                Microseconds(longest[kind]).count());
-  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class LoopThread {
       loop_.store(held_.get());
       run_loop_run_until(std::chrono::hours(1), [this] { return quit_.load(); });
     });
-    while (loop_.load() == nullptr) std::this_thread::yield();
+    EXPECT_TRUE(eventually([this] { return loop_.load() != nullptr; }));
     id_ = thread_.get_id();
   }
   ~LoopThread() {
@@ -76,9 +76,8 @@ EventObject* record(EventTapProxyObject*, EventType type, EventObject* event, vo
     tap.seen->calls.emplace_back(tap.name, std::this_thread::get_id());
     tap.seen->types.push_back(type);
   }
-  if (tap.hold != nullptr) {
-    while (tap.hold->load()) std::this_thread::yield();
-  }
+  // Held until the test lets go, or for at most a few seconds should it never do.
+  if (tap.hold != nullptr) eventually([&tap] { return !tap.hold->load(); });
   if (tap.drop) return nullptr;
   Point at = event_get_location(event);
   event_set_location(event, {at.x + tap.shift, at.y});
