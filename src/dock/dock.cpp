@@ -5,6 +5,7 @@
 #include "platform/accessibility.h"
 #include "platform/appkit.h"
 #include "platform/preferences.h"
+#include "text/render.h"
 
 namespace gorvath_kelvo::dock {
 
@@ -30,7 +31,12 @@ std::optional<platform::Rect> usable_frame(const platform::CFObject* child) {
   return rect;
 }
 
-}  // namespace
+// The first running application with the Dock's bundle identifier, as the system lists
+// them: its process id and whether it has terminated.
+struct DockProcess {
+  platform::ProcessId pid = 0;
+  bool terminated = false;
+};
 
 std::optional<DockProcess> find_dock_process() {
   platform::AutoreleasePool pool;
@@ -40,6 +46,31 @@ std::optional<DockProcess> find_dock_process() {
   return DockProcess{platform::running_application_process_identifier(dock),
                      platform::running_application_is_terminated(dock)};
 }
+
+// The name of an AXError constant as the accessibility headers spell it.
+std::string_view ax_error_name(std::int32_t error) {
+  switch (error) {
+    case 0: return "kAXErrorSuccess";
+    case -25200: return "kAXErrorFailure";
+    case -25201: return "kAXErrorIllegalArgument";
+    case -25202: return "kAXErrorInvalidUIElement";
+    case -25203: return "kAXErrorInvalidUIElementObserver";
+    case -25204: return "kAXErrorCannotComplete";
+    case -25205: return "kAXErrorAttributeUnsupported";
+    case -25206: return "kAXErrorActionUnsupported";
+    case -25207: return "kAXErrorNotificationUnsupported";
+    case -25208: return "kAXErrorNotImplemented";
+    case -25209: return "kAXErrorNotificationAlreadyRegistered";
+    case -25210: return "kAXErrorNotificationNotRegistered";
+    case -25211: return "kAXErrorAPIDisabled";
+    case -25212: return "kAXErrorNoValue";
+    case -25213: return "kAXErrorParameterizedAttributeUnsupported";
+    case -25214: return "kAXErrorNotEnoughPrecision";
+    default: return "unknown error";
+  }
+}
+
+}  // namespace
 
 std::optional<platform::ProcessId> dock_pid() {
   const auto dock = find_dock_process();
@@ -57,7 +88,7 @@ Result<layout::Edge> orientation() {
   if (text == "left") return layout::Edge::Left;
   if (text == "bottom") return layout::Edge::Bottom;
   if (text == "right") return layout::Edge::Right;
-  return fail(std::string(kUnknownOrientation) + text);
+  return fail(text::fill(kUnknownOrientation, {text}));
 }
 
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens) {
@@ -69,11 +100,11 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
   CFRef children;
   if (auto error = platform::ax_ui_element_copy_attribute_value(application.get(), "AXChildren", children);
       error != 0) {
-    return fail(std::string(kAccessibilityError) + std::string(ax_error_name(error)));
+    return fail(text::fill(kAccessibilityError, {ax_error_name(error)}));
   }
   if (auto type = platform::cf_get_type_id(children.get()); type != platform::cf_array_type_id()) {
-    return fail("expected attribute type " + platform::cf_copy_type_id_description(platform::cf_array_type_id()) +
-                " but got " + platform::cf_copy_type_id_description(type));
+    return fail(text::fill(kUnexpectedType, {platform::cf_copy_type_id_description(platform::cf_array_type_id()),
+                                             platform::cf_copy_type_id_description(type)}));
   }
   const long count = platform::cf_array_get_count(children.get());
   if (count == 0) return fail(std::string(kListFrameUnavailable));
@@ -98,27 +129,5 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
 bool is_trusted() { return platform::ax_is_process_trusted(); }
 
 void request_accessibility() { platform::ax_is_process_trusted_with_prompt_option(true); }
-
-std::string_view ax_error_name(std::int32_t error) {
-  switch (error) {
-    case 0: return "kAXErrorSuccess";
-    case -25200: return "kAXErrorFailure";
-    case -25201: return "kAXErrorIllegalArgument";
-    case -25202: return "kAXErrorInvalidUIElement";
-    case -25203: return "kAXErrorInvalidUIElementObserver";
-    case -25204: return "kAXErrorCannotComplete";
-    case -25205: return "kAXErrorAttributeUnsupported";
-    case -25206: return "kAXErrorActionUnsupported";
-    case -25207: return "kAXErrorNotificationUnsupported";
-    case -25208: return "kAXErrorNotImplemented";
-    case -25209: return "kAXErrorNotificationAlreadyRegistered";
-    case -25210: return "kAXErrorNotificationNotRegistered";
-    case -25211: return "kAXErrorAPIDisabled";
-    case -25212: return "kAXErrorNoValue";
-    case -25213: return "kAXErrorParameterizedAttributeUnsupported";
-    case -25214: return "kAXErrorNotEnoughPrecision";
-    default: return "unknown error";
-  }
-}
 
 }  // namespace gorvath_kelvo::dock

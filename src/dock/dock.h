@@ -17,25 +17,27 @@ inline constexpr std::string_view kDockBundle = "com.apple.dock";
 
 /// The messages of the Dock's orientation.
 inline constexpr std::string_view kInvalidOrientation = "invalid Dock orientation preference";
-inline constexpr std::string_view kUnknownOrientation = "unknown Dock orientation: ";  ///< then the text
+inline constexpr std::string_view kUnknownOrientation = "unknown Dock orientation: {}";
 
 /// The messages of the Dock's observation.
 inline constexpr std::string_view kPermissionRequired = "Accessibility permission required for the launching app";
 inline constexpr std::string_view kElementNotFound = "element not found";
-inline constexpr std::string_view kAccessibilityError = "accessibility error ";  ///< then the AXError's name
+inline constexpr std::string_view kAccessibilityError = "accessibility error {}";
+inline constexpr std::string_view kUnexpectedType = "expected attribute type {} but got {}";
 inline constexpr std::string_view kListFrameUnavailable = "Dock list frame unavailable";
 inline constexpr std::string_view kListOutside = "Dock list outside independent display bounds";
 inline constexpr std::string_view kAmbiguousLists = "ambiguous Dock lists";
 
 /// The Dock's edge from its "orientation" preference: absent → Bottom; "left", "bottom",
-/// "right" (exact, case-sensitive); any other text → `kUnknownOrientation` followed by the
-/// text; a value that is not a string → `kInvalidOrientation`.
+/// "right" (exact, case-sensitive); any other text → `kUnknownOrientation` with the text; a
+/// value that is not a string → `kInvalidOrientation`.
 Result<layout::Edge> orientation();
 
 /// The id of the display the Dock shows on: the one screen of `screens` under the centre
 /// of the Dock's single "AXList" child with a usable frame. Failures: `kPermissionRequired`,
-/// `kElementNotFound` (no Dock application), `kAccessibilityError` with the AXError's name,
-/// "expected attribute type {} but got {}" (the children are not an array),
+/// `kElementNotFound` (no Dock application), `kAccessibilityError` with the AXError's name
+/// as the accessibility headers spell it (or "unknown error" outside the published set),
+/// `kUnexpectedType` with the two type descriptions (the children are not an array),
 /// `kListFrameUnavailable`, `kListOutside`, `kAmbiguousLists`.
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens);
 
@@ -46,20 +48,9 @@ bool is_trusted();
 /// does not wait for the user.
 void request_accessibility();
 
-/// The name of an AXError constant as the accessibility headers spell it, or
-/// "unknown error" outside the published set.
-std::string_view ax_error_name(std::int32_t error);
-
-/// The first running application with the Dock's bundle identifier, as the system lists
-/// them: its process id and whether it has terminated. None when there is none.
-struct DockProcess {
-  platform::ProcessId pid = 0;
-  bool terminated = false;
-};
-std::optional<DockProcess> find_dock_process();
-
-/// The process id of the running Dock: that of `find_dock_process`, unless there is none,
-/// it has terminated, or its id is not positive.
+/// The process id of the running Dock: that of the first running application with the
+/// Dock's bundle identifier (the one `observed_display` reads), unless there is none, it has
+/// terminated, or its id is not positive.
 std::optional<platform::ProcessId> dock_pid();
 
 }  // namespace gorvath_kelvo::dock

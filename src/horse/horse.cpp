@@ -14,6 +14,16 @@ constexpr double kTolerance = 0.08;
 constexpr double kSamplingInterval = 1.0;
 constexpr double kGallopFrom = 40.0;
 
+// An image from the bytes of one PNG, 24 x 24 points, marked as a template so that the menu
+// bar tints it; an empty handle when the bytes cannot be decoded.
+platform::Image template_image(std::span<const unsigned char> png) {
+  auto image = platform::image_init_with_data(png);
+  if (!image) return image;
+  platform::image_set_size(image.get(), kPointSize, kPointSize);
+  platform::image_set_template(image.get(), true);
+  return image;
+}
+
 // Images are numbered as they are embedded: the standing horse, then the trot, then the
 // gallop. A missing one is made from no bytes, which fails like undecodable data.
 std::span<const unsigned char> embedded(std::size_t position) {
@@ -41,6 +51,13 @@ void stand(Horse& horse) {
   platform::button_set_image(horse.button.get(), horse.rest_image.get());
 }
 
+// The sampling timer's work, every second: a reading (a failed or first one counts as 0)
+// starts, re-paces or stops the animation.
+void sampling_step(Horse& horse);
+
+// The frame timer's work: forgets the fired timer and draws the next frame.
+void frame_step(Horse& horse);
+
 }  // namespace
 
 Horse::Horse(std::array<platform::Image, kCycleFrames> trot, std::array<platform::Image, kCycleFrames> gallop,
@@ -62,14 +79,6 @@ Horse::~Horse() {
   frame_callback = nullptr;
   // The sampler, the last member left holding anything, gives the host port back as it
   // is destroyed.
-}
-
-platform::Image template_image(std::span<const unsigned char> png) {
-  auto image = platform::image_init_with_data(png);
-  if (!image) return image;
-  platform::image_set_size(image.get(), kPointSize, kPointSize);
-  platform::image_set_template(image.get(), true);
-  return image;
 }
 
 platform::Timer timer(bool repeats, platform::TimerBlock callback, double interval) {
@@ -128,6 +137,8 @@ void rest(Horse& horse) {
   stand(horse);
 }
 
+namespace {
+
 void sampling_step(Horse& horse) {
   const double next = horse.sampler.read().value_or(0.0);
   if (next == horse.load) return;
@@ -145,5 +156,7 @@ void frame_step(Horse& horse) {
   horse.animation_timer.reset();
   draw_frame(horse);
 }
+
+}  // namespace
 
 }  // namespace gorvath_kelvo::horse

@@ -43,15 +43,14 @@ struct Horse {
   platform::Timer sample_timer;
 };
 
-/// Builds the horse for the status item's button: shows the standing horse, takes the
-/// sampler's first reading as its base and schedules sampling every second. Empty when
-/// any of the 17 embedded images cannot be made; then every image made so far is
-/// released and the button is left as it was.
+/// Builds the horse for the status item's button from the 17 embedded images, each made
+/// 24 × 24 points and marked as a template so that the menu bar tints it: shows the
+/// standing horse, takes the sampler's first reading as its base and schedules sampling
+/// every second. Each sampling takes a reading (a failed or first one counts as 0) and
+/// starts, re-paces or stops the animation by it; each frame timer draws the next frame.
+/// Empty when any image cannot be made; then every image made so far is released and the
+/// button is left as it was.
 std::shared_ptr<Horse> install(platform::ButtonObject* button);
-
-/// An image from the bytes of one PNG, 24 × 24 points, marked as a template so that the
-/// menu bar tints it; an empty handle when the bytes cannot be decoded.
-platform::Image template_image(std::span<const unsigned char> png);
 
 /// A timer on the main run loop in the common modes, with a tolerance of 8 percent of
 /// its interval.
@@ -68,12 +67,5 @@ void draw_frame(Horse& horse);
 /// Puts the horse to rest (sleep and wake): resets the sampler and, if the horse runs,
 /// stops it and shows the standing horse.
 void rest(Horse& horse);
-
-/// Takes a reading and starts, re-paces or stops the animation by it. A failed or first
-/// reading counts as 0. Run by the sampling timer every second.
-void sampling_step(Horse& horse);
-
-/// Forgets the fired frame timer and draws the next frame. Run by the frame timer.
-void frame_step(Horse& horse);
 
 }  // namespace gorvath_kelvo::horse

@@ -68,6 +68,12 @@ Wrapped with_event_tap(std::span<const EventType> types, const TapRecord& shared
   return {TapEnd::Ran, std::move(result)};
 }
 
+// The release descriptor's callout: stops the holding thread's run loop (and is not enabled
+// again).
+void stop_loop(platform::FileDescriptorObject*, unsigned long, void*) {
+  platform::run_loop_stop(platform::run_loop_get_current());
+}
+
 }  // namespace
 
 platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType type, platform::EventObject* event,
@@ -82,10 +88,6 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
     platform::event_set_location(event, *replacement);
   }
   return event;
-}
-
-void stop_loop(platform::FileDescriptorObject*, unsigned long, void*) {
-  platform::run_loop_stop(platform::run_loop_get_current());
 }
 
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
@@ -111,8 +113,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
     if (active != nullptr) {
       active->store(true);
     } else {
-      say("Locked display " + std::to_string(locked) + ". Release with kill -USR1 " +
-          std::to_string(platform::process_id()) + " or Ctrl+C.\n");
+      say(text::fill(kLockedLine, {std::to_string(locked), std::to_string(platform::process_id())}));
     }
     platform::run_loop_run();
     if (disabled) return fail(std::string(kTapDisabled));
@@ -145,7 +146,7 @@ Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, 
     if (error != 0) return Outcome::failure(text::os_error(error));
   }
   Outcome outcome = hold_until(screens, locked, edge, stop, std::move(pair->first), nullptr);
-  if (outcome.kind == Outcome::Kind::Success) say("Released display " + std::to_string(locked) + "\n");
+  if (outcome.kind == Outcome::Kind::Success) say(text::fill(kReleasedLine, {std::to_string(locked)}));
   return outcome;
 }
 

@@ -21,13 +21,16 @@ inline constexpr std::string_view kTapDisabled = "event tap disabled; lock relea
 /// The text of the abnormal end: the system gave no run-loop source for the hold's tap.
 inline constexpr std::string_view kNoTapSource = "no run-loop source for the event tap";
 
+/// The command line's lines about the hold.
+inline constexpr std::string_view kLockedLine = "Locked display {}. Release with kill -USR1 {} or Ctrl+C.\n";
+inline constexpr std::string_view kReleasedLine = "Released display {}\n";
+
 /// Holds the Dock on `locked` until `release` becomes readable (data or end of file): an
 /// active event tap for mouse-moved events rewrites every location that `constrained`
 /// moves, on the calling thread's run loop, which this runs. Once the tap is up, a true
 /// `stop` gives `kLockCancelled`; the Dock must then be observed on `locked`
 /// (`kDockMovedFirst`, or the observation's message); then the hold is active: `active` is
-/// set when given, otherwise "Locked display {}. Release with kill -USR1 {} or Ctrl+C." is
-/// written with the process id. Ends in success when released; in failure with
+/// set when given, otherwise `kLockedLine` is written with the display and the process id. Ends in success when released; in failure with
 /// `kCannotMonitor`, `kCannotAttach`, `kTapRefused`, `kTapDisabled` (the system disabled the
 /// tap) or one of the above; and abnormally with `kNoTapSource`, an internal error rather
 /// than a message of the hold. `release` is owned by the call and closed on every path,
@@ -38,13 +41,9 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
 /// The command line's lock: makes a socket pair, has SIGUSR1, SIGINT, SIGTERM and SIGHUP
 /// each write a byte into it (through a duplicate of the signal end that the handler keeps
 /// for the life of the process, chained after the handlers already there), holds with
-/// `hold_until` and, when released, writes "Released display {}". A socket pair, duplicate
+/// `hold_until` and, when released, writes `kReleasedLine`. A socket pair, duplicate
 /// or handler the system refuses ends in failure with its "{} (os error {})" text.
 Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
              const std::atomic<bool>& stop);
-
-/// The release descriptor's callout: stops the current thread's run loop. Its arguments are
-/// ignored and the callback is not enabled again.
-void stop_loop(platform::FileDescriptorObject* object, unsigned long callback_types, void* info);
 
 }  // namespace gorvath_kelvo::lock

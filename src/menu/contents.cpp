@@ -9,6 +9,7 @@
 #include "menu/dock_menu.h"
 #include "menu/snapshot.h"
 #include "menu/texts.h"
+#include "text/render.h"
 
 namespace gorvath_kelvo::menu {
 
@@ -35,13 +36,10 @@ struct Header {
 
 Header header_for(const MenuState& state) {
   if (state.pin && state.pin->active()) {
-    return {std::string(kPinnedTo) + state.pin->name(), "pin.fill", Tint::Accent, true};
+    return {text::fill(kPinnedTo, {state.pin->name()}), "pin.fill", Tint::Accent, true};
   }
-  if (state.pin) {
-    return {std::string(kMovingDockTo) + state.pin->name() + std::string(kMovingEllipsis), "arrow.right.circle",
-            Tint::Secondary, false};
-  }
-  if (state.waiting) return {std::string(kWaitingFor) + state.waiting->name, "clock", Tint::Secondary, false};
+  if (state.pin) return {text::fill(kMovingDockTo, {state.pin->name()}), "arrow.right.circle", Tint::Secondary, false};
+  if (state.waiting) return {text::fill(kWaitingFor, {state.waiting->name}), "clock", Tint::Secondary, false};
   return {std::string(kPinningOff), "pin", Tint::Secondary, false};
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/render.h"
+
 namespace gorvath_kelvo::menu {
 
 MenuStatus MenuState::status() const {
@@ -23,7 +25,7 @@ void MenuState::refresh() {
       message.reset();
       break;
     case Outcome::Kind::Failure:
-      message = outcome.text + std::string(kTryAgain);
+      message = text::fill(kTryAgain, {outcome.text});
       break;
     case Outcome::Kind::Abnormal:
       message = std::string(kControlStopped);

@@ -10,8 +10,8 @@
 
 namespace gorvath_kelvo::menu {
 
-/// What follows a pin's failure text in the message.
-inline constexpr std::string_view kTryAgain = ". Select a display to try again.";
+/// The message of a pin's failure, with its text.
+inline constexpr std::string_view kTryAgain = "{}. Select a display to try again.";
 /// The message of a pin's abnormal end.
 inline constexpr std::string_view kControlStopped = "Dock control stopped. Select a display to try again.";
 
@@ -42,7 +42,7 @@ struct MenuState {
 
   /// Collects a pin whose worker has ended by itself: removes it, cancels its Dock watch,
   /// joins the worker (which does not wait) and disposes of it. A failure text t becomes
-  /// the message t + `kTryAgain`, an abnormal end `kControlStopped`, and a success clears
+  /// the message `kTryAgain` with t, an abnormal end `kControlStopped`, and a success clears
   /// the message. Without a pin, or while its worker still runs, nothing changes.
   void refresh();
 

@@ -49,6 +49,21 @@ void dock_exit_on_main_thread(void* context) {
   exit->handler(controller.get(), exit->process);
 }
 
+// Watches the Dock process for its exit on behalf of the controller.
+platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, DockExitHandler on_exit) {
+  auto weak = std::make_shared<WeakController>(controller);
+  platform::DispatchBlock handler = [weak, on_exit, process] {
+    DockExit exit{weak.get(), on_exit, process};
+    // The source targets the main queue, so this is normally the main thread already.
+    run_on_main_thread(&exit, dock_exit_on_main_thread);
+  };
+  platform::DispatchSource source = platform::dispatch_source_create_process_exit(process);
+  if (!source) return source;
+  platform::dispatch_source_set_event_handler(source.get(), std::move(handler));
+  platform::dispatch_activate(source.get());
+  return source;
+}
+
 }  // namespace
 
 Result<Pin> Pin::start(Displays displays, const layout::Screen& target, ObjcObject* controller,
@@ -123,18 +138,5 @@ Outcome Pin::join() {
   return ending_ ? std::move(ending_->outcome) : Outcome::abnormal("no worker");
 }
 
-platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, DockExitHandler on_exit) {
-  auto weak = std::make_shared<WeakController>(controller);
-  platform::DispatchBlock handler = [weak, on_exit, process] {
-    DockExit exit{weak.get(), on_exit, process};
-    // The source targets the main queue, so this is normally the main thread already.
-    run_on_main_thread(&exit, dock_exit_on_main_thread);
-  };
-  platform::DispatchSource source = platform::dispatch_source_create_process_exit(process);
-  if (!source) return source;
-  platform::dispatch_source_set_event_handler(source.get(), std::move(handler));
-  platform::dispatch_activate(source.get());
-  return source;
-}
 
 }  // namespace gorvath_kelvo::menu

@@ -47,8 +47,10 @@ class Pin {
   /// Starts a pin to `target` (a display of `displays`, as `Displays::target` gave it):
   /// records the Dock's process id, the display's name and its repin target, makes the
   /// release socket pair (both ends close-on-exec) and the shared flags, starts the worker
-  /// and watches the Dock for its exit on behalf of `controller`, with `on_dock_exit` as the
-  /// watch's handler. Fails with `kDockStarting` when no Dock runs, or with the system's
+  /// and watches the Dock for its exit on behalf of `controller`: a process-exit source
+  /// whose handler runs `on_dock_exit` on the main thread while the controller exists (the
+  /// watch holds it weakly). When the system gives no source the pin goes without a watch;
+  /// the menu still notices a new Dock when it opens. Fails with `kDockStarting` when no Dock runs, or with the system's
   /// "{} (os error {})" text when the socket pair or the thread cannot be made; whatever was
   /// made is discarded. Main thread only.
   static Result<Pin> start(Displays displays, const layout::Screen& target, platform::ObjcObject* controller,
@@ -113,13 +115,5 @@ class Pin {
   DisplayId display_id_ = 0;
   std::string name_;
 };
-
-/// Watches the Dock process `process` for its exit on behalf of `controller`: an active
-/// process-exit source whose handler runs `on_exit` on the main thread, holding only a weak
-/// reference to the controller (nothing happens once the controller is gone). An empty
-/// handle when the system gives no source; the pin then goes without a watch, and the menu
-/// still notices a new Dock when it opens.
-platform::DispatchSource watch_dock(platform::ObjcObject* controller, platform::ProcessId process,
-                                    DockExitHandler on_exit);
 
 }  // namespace gorvath_kelvo::menu

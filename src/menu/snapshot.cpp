@@ -6,14 +6,13 @@
 #include "layout/active_displays.h"
 #include "layout/baseline.h"
 #include "platform/display.h"
+#include "text/render.h"
 
 namespace gorvath_kelvo::menu {
 
 Result<Displays> Displays::read() {
   auto ids = layout::active_display_ids();
-  if (!ids) {
-    return fail(std::string(kQueryFailedBefore) + std::to_string(ids.error()) + std::string(kQueryFailedAfter));
-  }
+  if (!ids) return fail(text::fill(kQueryFailed, {std::to_string(ids.error())}));
   std::sort(ids->begin(), ids->end());
 
   Displays displays;

@@ -31,9 +31,8 @@ inline constexpr std::string_view kDisconnectedReason =
     "The display was disconnected. Reopen the menu to refresh the list.";
 inline constexpr std::string_view kEdgeBlockedReason =
     "The Dock edge is blocked. Rearrange displays in System Settings \u2192 Displays.";
-/// The message of a failed display query, around the system's error code.
-inline constexpr std::string_view kQueryFailedBefore = "Display query failed (";
-inline constexpr std::string_view kQueryFailedAfter = ").";
+/// The message of a failed display query, with the system's error code.
+inline constexpr std::string_view kQueryFailed = "Display query failed ({}).";
 
 /// One snapshot of everything that decides whether the Dock can be pinned. A plain value
 /// that owns its list.
@@ -47,8 +46,8 @@ struct Displays {
   /// The Dock's edge from its preferences.
   layout::Edge edge = layout::Edge::Bottom;
 
-  /// Takes a snapshot. Fails with `kQueryFailedBefore` + the system's nonzero error code as
-  /// a signed decimal + `kQueryFailedAfter`, or with the Dock orientation's own message.
+  /// Takes a snapshot. Fails with `kQueryFailed` with the system's nonzero error code as a
+  /// signed decimal, or with the Dock orientation's own message.
   /// Never fails because of an individual display.
   static Result<Displays> read();
 

@@ -15,11 +15,10 @@ inline constexpr std::string_view kDisplaysChangedMessage =
 inline constexpr std::string_view kSleptMessage = "Mac slept. Select a display to pin Dock again.";
 inline constexpr std::string_view kDockRestartedMessage = "Dock restarted. Select a display to pin Dock again.";
 
-/// The status header's texts, before or around the display's name.
-inline constexpr std::string_view kPinnedTo = "Pinned to ";
-inline constexpr std::string_view kMovingDockTo = "Moving Dock to ";
-inline constexpr std::string_view kMovingEllipsis = "\u2026";
-inline constexpr std::string_view kWaitingFor = "Waiting for ";
+/// The status header's texts, with the display's name.
+inline constexpr std::string_view kPinnedTo = "Pinned to {}";
+inline constexpr std::string_view kMovingDockTo = "Moving Dock to {}\u2026";
+inline constexpr std::string_view kWaitingFor = "Waiting for {}";
 inline constexpr std::string_view kPinningOff = "Dock pinning off";
 
 /// The menu's fixed lines and items.

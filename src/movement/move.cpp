@@ -33,19 +33,18 @@ Status finish(platform::EventSourceObject* source, const Status& outcome, Point 
   auto fin = read_pointer(source);
   if (!fin) return fail(fin.error());
   if (!at_position(*fin, last)) {
-    return fail(std::string(kCancelledByPointer) + "; retained " + text::debug_point(*fin) + " (last requested " +
-                text::debug_point(last) + ")");
+    return fail(text::fill(kRetained, {text::debug_point(*fin), text::debug_point(last)}));
   }
   if (const platform::CGError error = platform::warp_mouse_cursor_position(home); error != 0) {
-    return fail(std::string(kRestoreFailed) + std::to_string(error));
+    return fail(text::fill(kRestoreFailed, {std::to_string(error)}));
   }
   auto back = read_pointer(source);
   if (!back) return fail(back.error());
-  if (!at_position(*back, home)) return fail(std::string(kUnexpectedFinalPointer) + text::debug_point(*back));
-  say("Pointer restored: " + text::debug_point(home) + " -> " + text::debug_point(*back) + "\n");
+  if (!at_position(*back, home)) return fail(text::fill(kUnexpectedFinalPointer, {text::debug_point(*back)}));
+  say(text::fill(kRestoredLine, {text::debug_point(home), text::debug_point(*back)}));
   if (!outcome) return outcome;
   const auto took = platform::monotonic_now() - start;
-  say("Dock moved to display " + std::to_string(target) + " in " + text::elapsed(took) + "\n");
+  say(text::fill(kMovedLine, {std::to_string(target), text::elapsed(took)}));
   return {};
 }
 
@@ -83,7 +82,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
                const std::atomic<bool>& stop) {
   if (layout::edge_midpoint_shared(screens, target, edge)) return fail(std::string(kEdgeShared));
   if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
-    say("Dock already on display " + std::to_string(target.id) + "\n");
+    say(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));
     return {};
   }
   if (!dock::is_trusted()) return fail(std::string(kPermissionRequired));

@@ -20,8 +20,14 @@ inline constexpr std::string_view kMoveCancelled = "move cancelled";
 inline constexpr std::string_view kTimedOut = "timed out waiting for observed Dock";
 inline constexpr std::string_view kCancelledByPointer = "cancelled by pointer input";
 inline constexpr std::string_view kNoPointerEvent = "cannot create pointer event";
-inline constexpr std::string_view kRestoreFailed = "pointer restore failed: ";  ///< then the CGError
-inline constexpr std::string_view kUnexpectedFinalPointer = "unexpected final pointer: ";  ///< then the point
+inline constexpr std::string_view kRetained = "cancelled by pointer input; retained {} (last requested {})";
+inline constexpr std::string_view kRestoreFailed = "pointer restore failed: {}";
+inline constexpr std::string_view kUnexpectedFinalPointer = "unexpected final pointer: {}";
+
+/// The mover's progress lines.
+inline constexpr std::string_view kAlreadyThereLine = "Dock already on display {}\n";
+inline constexpr std::string_view kRestoredLine = "Pointer restored: {} -> {}\n";
+inline constexpr std::string_view kMovedLine = "Dock moved to display {} in {}\n";
 
 /// The pointer's current position, read from an empty event made from `source`; fails
 /// with `kCannotReadPointer` when no event can be made.
@@ -49,13 +55,13 @@ bool at_position(layout::Point reading, layout::Point position);
 /// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s
 /// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), or when `stop` is
 /// set (`kMoveCancelled`; read before the first step and after each observation). Writes
-/// "Dock already on display {}", "Pointer restored: {} -> {}" and "Dock moved to display {}
-/// in {}" to standard output as they happen; a line that cannot be written does not change
-/// the outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kNoEventSource`,
-/// `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer back,
-/// `kCancelledByPointer` with "; retained {} (last requested {})" when the user holds it
-/// elsewhere, `kRestoreFailed` and `kUnexpectedFinalPointer`. Blocks the calling thread;
-/// the event source is released on every path.
+/// `kAlreadyThereLine`, `kRestoredLine` and `kMovedLine` to standard output as they happen
+/// (points in debug form, the time elapsed with its unit); a line that cannot be written
+/// does not change the outcome. The other failures: `kEdgeShared`, `kPermissionRequired`,
+/// `kNoEventSource`, `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer
+/// back, `kRetained` when the user holds it elsewhere, `kRestoreFailed` and
+/// `kUnexpectedFinalPointer`. Blocks the calling thread; the event source is released on
+/// every path.
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop);
 

@@ -257,6 +257,21 @@ std::string quoted(std::string_view message) {
   return out;
 }
 
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(pattern.size() + 32);
+  auto next = values.begin();
+  while (!pattern.empty()) {
+    const auto hole = pattern.find("{}");
+    if (hole == std::string_view::npos || next == values.end()) break;
+    out.append(pattern.substr(0, hole));
+    out.append(*next++);
+    pattern.remove_prefix(hole + 2);
+  }
+  out.append(pattern);
+  return out;
+}
+
 std::string os_error(int error_number) {
   std::array<char, 256> buffer{};
   const char* text = strerror_text(strerror_r(error_number, buffer.data(), buffer.size()), buffer.data());

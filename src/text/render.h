@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ std::string quoted(std::string_view message);
 /// An operating-system error as "{description} (os error {number})", for example
 /// "Too many open files (os error 24)".
 std::string os_error(int error_number);
+
+/// The pattern with each "{}" replaced by the next of `values`, in order: the one way the
+/// program fills in its message and progress-line patterns. A "{}" left without a value
+/// stays as it is; values left without a "{}" are dropped.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 }  // namespace gorvath_kelvo::text

@@ -326,5 +326,26 @@ TEST(OsError, DescriptionThenNumber) {
   }
 }
 
+TEST(Fill, PutsTheValuesIntoTheHolesInOrder) {
+  struct Row {
+    std::string_view pattern;
+    std::initializer_list<std::string_view> values;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"Dock moved to display {} in {}\n", {"2", "270ms"}, "Dock moved to display 2 in 270ms\n"},
+      {"{}{}", {"a", "b"}, "ab"},
+      {"no holes", {"x"}, "no holes"},
+      {"{} and {}", {"one"}, "one and {}"},  // a hole without a value stays
+      {"{}", {"{}", "x"}, "{}"},             // a value is never read as a pattern
+      {"", {}, ""},
+      {"{", {"x"}, "{"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    EXPECT_EQ(fill(row.pattern, row.values), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace gorvath_kelvo::text
