@@ -1,6 +1,8 @@
 // The built program's status report, run on scenario files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/process.h"
 
@@ -138,30 +140,74 @@ TEST(Report, FullStandardOutputEndsWithTheErrorLine) {
   EXPECT_EQ(run.err, "Error: \"cannot write to standard output: No space left on device (os error 28)\"\n");
 }
 
-TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwo) {
+// Whether the text is valid UTF-8 without a control character but for its final newline.
+bool one_clean_line(const std::string& text) {
+  if (!text.ends_with('\n')) return false;
+  const std::string line = text.substr(0, text.size() - 1);
+  for (std::size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
+  const std::string directory = testing::scratch_path("a-directory");
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+  const std::string fifo = testing::scratch_path("a-fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Larger than the limit without writing it: a file with a hole.
+  const std::string huge = testing::write_file(testing::scratch_path("huge.json"), "{}");
+  ASSERT_EQ(::truncate(huge.c_str(), (16 << 20) + 1), 0);
+  const auto file = [](const std::string& text) { return testing::write_file(testing::scratch_path("bad.json"), text); };
   struct Row {
     const char* name;
-    std::string scenario;
-    std::string problem;
+    std::string path;
+    std::string problem;  ///< how the message goes on after the path
   };
   const Row rows[] = {
-      {"not JSON", "{", "not valid JSON: "},
-      {"unknown field", R"({"displayz": []})", "the scenario: unknown field \"displayz\""},
-      {"wrong type", R"({"separate_spaces": "yes"})", "separate_spaces must be true or false"},
+      {"not JSON", file("{"), "not valid JSON: \"parse error at line 1, column 2"},
+      {"a number beyond a double", file(R"({"pointer": [1e400, 0]})"), "not valid JSON: \"number overflow"},
+      {"a negative one", file(R"({"pointer": [-1e400, 0]})"), "not valid JSON: \"number overflow"},
+      {"unknown field", file(R"({"displayz": []})"), "the scenario: unknown field \"displayz\""},
+      {"an unknown field with a line break and a stray byte", file("{\"a\\nb\xff\": 1}"),
+       "not valid JSON: \"parse error at line 1, column 7"},
+      {"an unknown field with a line break", file(R"({"a\nb": 1})"), "the scenario: unknown field \"a\\nb\""},
+      {"an unknown step", file(R"({"script": [{"ju\u0007mp": true}]})"), "script[0]: unknown step \"ju\\u{7}mp\""},
+      {"an unknown AXError", file(R"({"dock": {"ax": {"error": "kAX\r\n"}}})"),
+       "dock.ax.error: unknown AXError name \"kAX\\r\\n\""},
+      {"wrong type", file(R"({"separate_spaces": "yes"})"), "separate_spaces must be true or false"},
+      {"a directory", directory, "is a directory"},
+      {"a device", "/dev/zero", "not a regular file"},
+      {"a FIFO", fifo, "not a regular file"},
+      {"too large", huge, "larger than 16 MiB"},
+      {"missing", "/nonexistent/s.json", "cannot be read: No such file or directory"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    std::string path = testing::write_file(testing::scratch_path("bad.json"), row.scenario);
-    auto run = run_program(GK_PROGRAM, {"move", "2"}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", path}}});
+    auto run = run_program(GK_PROGRAM, {"move", "2"},
+                           {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", row.path}}, .timeout = std::chrono::seconds(10)});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    const std::string prefix = "gorvath-kelvo: scenario " + path + ": " + row.problem;
+    const std::string prefix = "gorvath-kelvo: scenario \"" + row.path + "\": " + row.problem;
     EXPECT_TRUE(run.err.starts_with(prefix)) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(one_clean_line(run.err)) << run.err;
   }
-  auto missing = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", "/nonexistent/s.json"}}});
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "gorvath-kelvo: scenario /nonexistent/s.json: cannot be read: No such file or directory\n");
+  // The path itself is quoted too.
+  const std::string odd = testing::scratch_path("odd\nname\x01.json");
+  auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", odd}}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("odd\\nname\\u{1}.json\": cannot be read"), std::string::npos) << run.err;
+  EXPECT_TRUE(one_clean_line(run.err)) << run.err;
+  ::rmdir(directory.c_str());
+  ::unlink(fifo.c_str());
+  ::unlink(huge.c_str());
 }
 
 TEST(Scenario, TheLogIsCreatedAndTruncated) {

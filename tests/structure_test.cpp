@@ -91,7 +91,8 @@ TEST(Structure, ThePartsDependInOneDirection) {
       {"menu", {"base", "platform", "layout", "text", "dock", "movement", "lock", "cpu", "horse"}},
       {"main", {"base", "platform", "layout", "text", "dock", "movement", "lock", "cpu", "horse", "menu"}},
       {"platform/posix", {"base", "platform"}},
-      {"platform/sim", {"base", "platform", "platform/posix"}},
+      // The simulated desktop writes its messages in the program's quoted form.
+      {"platform/sim", {"base", "platform", "platform/posix", "text"}},
       {"platform/apple", {"base", "platform", "platform/posix"}},
   };
   for (const auto& [file, includes] : include_graph()) {

@@ -1,14 +1,17 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/world.h"
+#include "text/render.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -27,7 +30,7 @@ void only_keys(const json& object, std::string_view where, std::initializer_list
   for (const auto& [key, value] : object.items()) {
     bool known = false;
     for (auto k : keys) known = known || key == k;
-    if (!known) invalid(std::string(where) + ": unknown field \"" + key + "\"");
+    if (!known) invalid(std::string(where) + ": unknown field " + text::quoted(key));
   }
 }
 
@@ -100,6 +103,15 @@ Uuid uuid(const json& value, std::string_view where) {
 
 PreferenceValue preference(const json& value, std::string_view where);
 
+// A width in whole points, as a display mode counts them: 0 for none, and the largest count
+// there is for a width beyond it (so that the default mode keeps its scale of 1).
+std::uint64_t points(double width) {
+  constexpr double kBeyond = 18446744073709551616.0;  // 2^64
+  if (!(width > 0)) return 0;
+  if (width >= kBeyond) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(width);
+}
+
 DisplayConfig display(const json& value, std::string_view where) {
   require_object(value, where);
   only_keys(value, where, {"id", "bounds", "builtin", "mirror", "mode", "uuid", "name", "screen", "screen_number"});
@@ -111,8 +123,7 @@ DisplayConfig display(const json& value, std::string_view where) {
   d.bounds = rect(value["bounds"], w + ".bounds");
   if (value.contains("builtin")) d.builtin = boolean(value["builtin"], w + ".builtin");
   if (value.contains("mirror") && !value["mirror"].is_null()) d.mirror = text(value["mirror"], w + ".mirror");
-  auto width = d.bounds.width > 0 ? static_cast<std::uint64_t>(d.bounds.width) : 0;
-  d.mode = std::pair{width, width};
+  d.mode = std::pair{points(d.bounds.width), points(d.bounds.width)};
   if (value.contains("mode")) {
     if (value["mode"].is_null()) {
       d.mode.reset();
@@ -178,7 +189,7 @@ std::int32_t ax_error(const json& value, std::string_view where) {
     for (auto [name, code] : names) {
       if (value.get<std::string>() == name) return code;
     }
-    invalid(std::string(where) + ": unknown AXError name \"" + value.get<std::string>() + "\"");
+    invalid(std::string(where) + ": unknown AXError name " + text::quoted(value.get<std::string>()));
   }
   auto code = static_cast<std::int32_t>(integer(value, where, std::numeric_limits<std::int32_t>::min(),
                                                 std::numeric_limits<std::int32_t>::max()));
@@ -288,6 +299,11 @@ Step step(const json& value, std::string_view where) {
   for (const auto& [key, v] : value.items()) {
     if (key != "delay_ms" && key != "delta" && key != "timeout_ms") actions.push_back(key);
   }
+  if (actions.empty() && !value.contains("delta") && !value.contains("timeout_ms")) {
+    // Nothing to do but wait its delay: a pause.
+    s.action = PauseStep{};
+    return s;
+  }
   if (actions.size() != 1) invalid(w + " must hold exactly one action");
   const std::string& kind = actions.front();
   const json& v = value[kind];
@@ -296,7 +312,7 @@ Step step(const json& value, std::string_view where) {
       if (key == "delay_ms" || key == kind) continue;
       bool ok = false;
       for (auto a : allowed) ok = ok || key == a;
-      if (!ok) invalid(w + ": \"" + key + "\" does not go with \"" + kind + "\"");
+      if (!ok) invalid(w + ": " + text::quoted(key) + " does not go with " + text::quoted(kind));
     }
   };
   if (kind == "pointer" || kind == "drag") {
@@ -368,7 +384,7 @@ Step step(const json& value, std::string_view where) {
     if (value.contains("timeout_ms")) wf.timeout_ms = static_cast<int>(integer(value["timeout_ms"], w + ".timeout_ms", 0, 3600000));
     s.action = wf;
   } else {
-    invalid(w + ": unknown step \"" + kind + "\"");
+    invalid(w + ": unknown step " + text::quoted(kind));
   }
   return s;
 }
@@ -399,24 +415,40 @@ Scenario default_scenario() {
   return *parsed;
 }
 
+namespace {
+
+// The JSON library's message without its "[json.exception.…] " tag, in the quoted form: it
+// may quote bytes of the file.
+std::string library_message(const json::exception& e) {
+  std::string what = e.what();
+  if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos) {
+    what = what.substr(close + 2);
+  }
+  return text::quoted(what);
+}
+
+// The default desktop's displays, which a scenario without "displays" gets.
+const std::vector<DisplayConfig>& default_displays() {
+  static const std::vector<DisplayConfig> displays = default_scenario().displays;
+  return displays;
+}
+
+}  // namespace
+
 Result<Scenario> parse_scenario(std::string_view json_text) {
   json root;
   try {
     root = json::parse(json_text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its position text.
-    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos) {
-      what = what.substr(close + 2);
-    }
-    return fail("not valid JSON: " + what);
+  } catch (const json::exception& e) {
+    // A syntax error, and also a number beyond what a double holds.
+    return fail("not valid JSON: " + library_message(e));
   }
   try {
     require_object(root, "the scenario");
     only_keys(root, "the scenario",
               {"displays", "separate_spaces", "accessibility", "pointer", "cpu", "dock", "faults", "script"});
     Scenario s;
-    if (root.contains("displays")) s.displays = displays(root["displays"], "displays");
+    s.displays = root.contains("displays") ? displays(root["displays"], "displays") : default_displays();
     if (root.contains("separate_spaces")) s.separate_spaces = boolean(root["separate_spaces"], "separate_spaces");
     if (root.contains("accessibility")) s.accessibility = boolean(root["accessibility"], "accessibility");
     if (!s.displays.empty()) {
@@ -452,18 +484,36 @@ Result<Scenario> parse_scenario(std::string_view json_text) {
   } catch (const Invalid& e) {
     return fail(e.message);
   } catch (const json::exception& e) {
-    return fail(e.what());
+    return fail(library_message(e));
   }
 }
 
 Result<Scenario> load_scenario_file(const std::string& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "unknown error"));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return fail("cannot be read");
-  return parse_scenario(text.str());
+  // Opened without waiting, so that a FIFO without a writer is refused rather than waited on.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int descriptor;
+    ~Closer() { ::close(descriptor); }
+  } closer{descriptor};
+  struct stat facts {};
+  if (::fstat(descriptor, &facts) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(facts.st_mode)) return fail("is a directory");
+  if (!S_ISREG(facts.st_mode)) return fail("not a regular file");
+  const std::string too_large = "larger than " + std::to_string(kLargestScenario / (1024 * 1024)) + " MiB";
+  if (facts.st_size > static_cast<off_t>(kLargestScenario)) return fail(too_large);
+  // Read to its end, however it changes meanwhile, but never beyond the limit.
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kLargestScenario) return fail(too_large);
+  }
+  return parse_scenario(text);
 }
 
 }  // namespace gorvath_kelvo::platform::sim

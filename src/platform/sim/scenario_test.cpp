@@ -25,6 +25,66 @@ TEST(Scenario, DefaultsFollowTheContract) {
   EXPECT_EQ(s->faults.tap_timeout_ms, 1000);
 }
 
+TEST(Scenario, MissingDisplaysAreTheDefaultDesktopsAndAnEmptyListIsNone) {
+  const auto defaults = default_scenario().displays;
+  struct Row {
+    const char* json;
+    std::size_t displays;
+    Point pointer;
+  };
+  const Row rows[] = {
+      {"{}", 2, {756, 491}},  // the default desktop's two displays, the pointer amid the first
+      {R"({"accessibility": false})", 2, {756, 491}},
+      {R"({"displays": []})", 0, {0, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.json);
+    auto s = parse_scenario(row.json);
+    ASSERT_TRUE(s.has_value()) << s.error();
+    ASSERT_EQ(s->displays.size(), row.displays);
+    for (std::size_t i = 0; i < row.displays; ++i) {
+      EXPECT_EQ(s->displays[i].id, defaults[i].id);
+      EXPECT_EQ(s->displays[i].bounds, defaults[i].bounds);
+      EXPECT_EQ(s->displays[i].name, defaults[i].name);
+    }
+    EXPECT_EQ(s->pointer, row.pointer);
+  }
+}
+
+TEST(Scenario, AStepWithOnlyADelayIsAPause) {
+  auto s = parse_scenario(R"({"script": [{"delay_ms": 250}, {}, {"open_menu": true, "delay_ms": 5}]})");
+  ASSERT_TRUE(s.has_value()) << s.error();
+  ASSERT_EQ(s->script.size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<PauseStep>(s->script[0].action));
+  EXPECT_EQ(s->script[0].delay_ms, 250);
+  EXPECT_TRUE(std::holds_alternative<PauseStep>(s->script[1].action));
+  EXPECT_TRUE(std::holds_alternative<OpenMenuStep>(s->script[2].action));
+  // A delta or a timeout still needs the step it belongs to.
+  EXPECT_FALSE(parse_scenario(R"({"script": [{"delay_ms": 5, "delta": [0, 1]}]})").has_value());
+}
+
+TEST(Scenario, AnyWidthHasADefaultModeOfScaleOne) {
+  struct Row {
+    const char* width;
+    std::uint64_t points;
+  };
+  const Row rows[] = {
+      {"1920", 1920},
+      {"1920.75", 1920},
+      {"0", 0},
+      {"-5", 0},
+      {"18446744073709549568", 18446744073709549568u},  // the largest double below 2^64
+      {"18446744073709551616", UINT64_MAX},             // 2^64
+      {"1e300", UINT64_MAX},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.width);
+    auto s = parse_scenario(std::string(R"({"displays": [{"id": 1, "bounds": [0, 0, )") + row.width + ", 1e300]}]}");
+    ASSERT_TRUE(s.has_value()) << s.error();
+    EXPECT_EQ(s->displays[0].mode, (std::pair<std::uint64_t, std::uint64_t>{row.points, row.points}));
+  }
+}
+
 TEST(Scenario, ReadsEveryKindOfField) {
   auto s = parse_scenario(R"({
     "displays": [{"id": 4294967295, "bounds": [0, 0, 10, 10], "uuid": "0123-4567-89ab-cdef-0123-4567-89AB-CDEF",

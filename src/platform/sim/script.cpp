@@ -16,6 +16,8 @@ struct StepRunner {
   World::Machinery& machinery;
   std::size_t index;
 
+  void operator()(const PauseStep&) const {}
+
   void operator()(const PointerStep& step) const { world.move_pointer(step.at, step.delta, step.drag); }
 
   void operator()(const DisableTapsStep& step) const { world.disable_taps(step.by_timeout); }

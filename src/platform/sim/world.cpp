@@ -13,6 +13,7 @@
 #include "platform/sim/log_writer.h"
 #include "platform/sim/objc.h"
 #include "platform/sim/runtime.h"
+#include "text/render.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -32,7 +33,7 @@ void start_from_environment() {
   if (const char* path = std::getenv("GORVATH_KELVO_SIM_DESKTOP"); path != nullptr) {
     auto loaded = load_scenario_file(path);
     if (!loaded) {
-      std::fprintf(stderr, "gorvath-kelvo: scenario %s: %s\n", path, loaded.error().c_str());
+      std::fprintf(stderr, "gorvath-kelvo: scenario %s: %s\n", text::quoted(path).c_str(), loaded.error().c_str());
       std::_Exit(2);
     }
     scenario = std::move(*loaded);
@@ -40,7 +41,7 @@ void start_from_environment() {
   auto world = std::make_unique<World>(std::move(scenario));
   if (const char* path = std::getenv("GORVATH_KELVO_SIM_LOG"); path != nullptr) {
     if (auto opened = world->open_log(path); !opened) {
-      std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", path, opened.error().c_str());
+      std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", text::quoted(path).c_str(), opened.error().c_str());
       std::_Exit(2);
     }
   }

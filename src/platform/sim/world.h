@@ -102,6 +102,7 @@ struct Faults {
 
 /// One step of a scenario's script. `delay_ms` is waited after the previous step.
 struct PointerStep { Point at; Point delta; bool drag = false; };
+struct PauseStep {};  ///< a step that only waits its delay
 struct OpenMenuStep {};
 struct ChooseStep { std::string title; };
 struct DisplaysStep { std::vector<DisplayConfig> displays; };
@@ -121,7 +122,7 @@ struct WaitForStep {
   int timeout_ms = 5000;
 };
 using StepAction =
-    std::variant<PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
+    std::variant<PauseStep, PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
                  AccessibilityStep, OrientationStep, SleepStep, DockStep, CpuStep,
                  DisableTapsStep, SignalStep, WaitForStep>;
 struct Step {
@@ -153,7 +154,12 @@ Scenario default_scenario();
 /// Reads a scenario from JSON text; the message says what does not follow the contract.
 Result<Scenario> parse_scenario(std::string_view json_text);
 
-/// Reads a scenario file; the message names the problem (not the file).
+/// The largest scenario file read, in bytes.
+inline constexpr std::size_t kLargestScenario = std::size_t{16} << 20;
+
+/// Reads a scenario file: a regular file of at most `kLargestScenario` bytes (a directory,
+/// a device, a FIFO or a larger file is refused at once); the message names the problem
+/// (not the file), any text of the file in it in the quoted form.
 Result<Scenario> load_scenario_file(const std::string& path);
 
 /// The simulated desktop. One per process (the operating system is global); tests replace
