@@ -156,6 +156,23 @@ TEST(MenuBar, PinUnplugAndReplugUnderAnotherIdThenQuitWhilePinned) {
   EXPECT_LT(run.index_of("tap", "state", "removed"), run.index_of("terminate"));
 }
 
+TEST(MenuBar, AnAutomaticRepinRefusedForTheSameReasonTheMenuGivesShowsItOnce) {
+  // The monitor comes back mirroring the panel: the repin is refused with the sentence the
+  // menu shows as its reason line anyway.
+  const std::string mirrored_panel =
+      R"({"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true, "name": "Built-in Retina Display", "mirror": "m"})";
+  const std::string mirrored_monitor = R"({"id": 7, "bounds": [0, 0, 1512, 982], "name": "27-inch Monitor", "uuid": ")" +
+                                       kMonitorUuid + R"(", "mirror": "m"})";
+  const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"displays": [)" + kBuiltIn + R"(]},
+      {"displays": [)" + mirrored_panel + ", " + mirrored_monitor + R"(]}, {"open_menu": true}, )" + kQuit));
+  expect_quit_cleanly(run);
+  const auto menus = run.menus();
+  ASSERT_GE(menus.size(), 2u);
+  const json mirroring = line("Turn off display mirroring in System Settings \u2192 Displays.");
+  EXPECT_EQ(menus[menus.size() - 2], menu({off(), mirroring, separator(), built_in(false),
+                                           display("27-inch Monitor", 7, false), separator(), quit_item()}));
+}
+
 TEST(MenuBar, PinChooseAgainAndUnpin) {
   const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"choose": "27-inch Monitor"}, {"choose": "Unpin Dock"},
       {"open_menu": true}, )" + kQuit));

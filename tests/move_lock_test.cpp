@@ -89,19 +89,23 @@ TEST(MoveCommand, LeavesADockThatIsAlreadyThere) {
   EXPECT_TRUE(run.events("pointer").empty());
 }
 
-TEST(MoveCommand, ATerminationSignalCancelsTheMove) {
-  for (const char* signal : {"INT", "TERM", "HUP"}) {
-    SCOPED_TRACE(signal);
-    // The Dock never follows, so the move is still under way when the pointer sits on the edge.
-    const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
-                               {"wait_for": {"pointer": [2472, 1079]}}, {"signal": ")" +
-                               signal + R"("}]})",
-                           {"move", "2"});
-    EXPECT_EQ(run.process.out, kReport + kRestored);
-    EXPECT_EQ(run.process.err, error_line("move cancelled"));
-    EXPECT_EQ(run.process.status, 1);
-    ASSERT_FALSE(run.events("pointer").empty());
-    EXPECT_EQ(run.events("pointer").back()["by"], "warp");
+TEST(MoveCommand, AReleaseOrTerminationSignalCancelsTheMove) {
+  // SIGUSR1 too: the lock's release signal must not kill a process whose move is under way
+  // and leave the pointer at the Dock edge.
+  for (const char* command : {"move", "lock"}) {
+    for (const char* signal : {"INT", "TERM", "HUP", "USR1"}) {
+      SCOPED_TRACE(std::string(command) + " " + signal);
+      // The Dock never follows, so the move is still under way when the pointer sits on the edge.
+      const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
+                                 {"wait_for": {"pointer": [2472, 1079]}}, {"signal": ")" +
+                                     signal + R"("}]})",
+                                 {command, "2"});
+      EXPECT_EQ(run.process.out, kReport + kRestored);
+      EXPECT_EQ(run.process.err, error_line("move cancelled"));
+      EXPECT_EQ(run.process.status, 1);
+      ASSERT_FALSE(run.events("pointer").empty());
+      EXPECT_EQ(run.events("pointer").back()["by"], "warp");
+    }
   }
 }
 

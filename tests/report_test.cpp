@@ -131,6 +131,21 @@ TEST(Report, ClosedStandardOutputEndsWithTheErrorLine) {
   EXPECT_EQ(run.err, "Error: \"cannot write to standard output: Broken pipe (os error 32)\"\n");
 }
 
+TEST(Report, AClosedStandardOutputStaysClosedWhenTheWorldLogs) {
+  // The log must not take descriptor 1 and catch the report.
+  const std::string log = testing::scratch_path("log.jsonl");
+  auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_LOG", log}}, .no_stdout = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: Bad file descriptor (os error 9)\"\n");
+  const std::string lines = testing::read_file(log);
+  EXPECT_EQ(lines.find("Dock edge"), std::string::npos) << lines;
+  for (std::size_t start = 0; start < lines.size();) {
+    const auto end = lines.find('\n', start);
+    EXPECT_TRUE(lines.substr(start, 2) == "{\"") << lines.substr(start, end - start);
+    start = end == std::string::npos ? lines.size() : end + 1;
+  }
+}
+
 TEST(Report, FullStandardOutputEndsWithTheErrorLine) {
   std::string command = "exec \"";
   command += GK_PROGRAM;

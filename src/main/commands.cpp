@@ -41,7 +41,9 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   if (target == nullptr) return fail(std::string(kNotConnected));
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGUSR1 is the lock's release signal; during the move it cancels like the others, rather
+  // than end the process with the pointer left at the Dock edge.
+  for (int signal_number : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) {
     if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
   }
   if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop); !moved) return moved;

@@ -116,11 +116,15 @@ void populate(ObjcObject* controller, MenuObject* menu) {
   if (state->message) add(menu, controller, *state->message);
 
   auto displays = Displays::read();
+  std::optional<std::string> reason;
   if (!displays) {
-    add(menu, controller, displays.error());
-  } else if (auto reason = displays->unmet_condition()) {
-    add(menu, controller, *reason);
+    reason = displays.error();
+  } else if (auto unmet = displays->unmet_condition()) {
+    reason = std::string(*unmet);
   }
+  // A message that says the same (an automatic repin that met the same condition) is shown
+  // once.
+  if (reason && reason != state->message) add(menu, controller, *reason);
   if (!trusted) add(menu, controller, kAllowAccessibilityLine);
   add_separator(menu);
 

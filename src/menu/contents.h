@@ -10,7 +10,8 @@ namespace gorvath_kelvo::menu {
 /// Rebuilds `menu` from the controller's state, as it is about to open: first brings the
 /// state up to date (a changed display arrangement, a restarted Dock, a finished worker,
 /// an outdated Accessibility hint), then adds, top to bottom, the status header with its
-/// symbol, the message, the one reason that keeps the displays from being pinned, the
+/// symbol, the message, the one reason that keeps the displays from being pinned (unless
+/// the message is that same sentence), the
 /// Accessibility line, a separator, one item per display (id ascending; the pinned one
 /// checked), a separator, and the actions. Main thread only; takes the controller's state
 /// itself (after `release_if_displays_changed` has given it back).

@@ -43,9 +43,9 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (options.close_stdout) {
-    // A pipe whose reading end is already gone: every write fails with EPIPE.
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  // With close_stdout, a pipe whose reading end is already gone: every write fails with EPIPE.
+  if (options.no_stdout) {
+    posix_spawn_file_actions_addclose(&actions, 1);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   }

@@ -27,6 +27,8 @@ struct RunOptions {
   std::map<std::string, std::string> environment;
   /// Close the child's standard output before it starts writing (a closed pipe).
   bool close_stdout = false;
+  /// Start the child without a standard output at all (descriptor 1 closed, as `>&-`).
+  bool no_stdout = false;
   /// Give up and kill the child after this long.
   std::chrono::milliseconds timeout{20000};
 };
