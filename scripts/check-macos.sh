@@ -30,8 +30,8 @@
 #
 # Usage: scripts/check-macos.sh             the program: product sources and Apple backend
 #        scripts/check-macos.sh --selftest  the self-test program (scripts/macos-selftest.cpp)
-#                                           and the Apple backend, linkable before the backend
-#                                           implements the platform headers
+#                                           linked with the Apple backend and the POSIX code
+#                                           it shares, but none of the program's modules
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -127,7 +127,9 @@ for arch in "${archs[@]}"; do
 done
 
 if [ "$mode" = selftest ]; then
-  sources=("${apple_sources[@]}" "$selftest")
+  # The backend is linked whole, with the POSIX code it shares with the simulated desktop.
+  mapfile -t posix < <(find src/platform/posix -name '*.cpp' ! -name '*_test.cpp' | sort)
+  sources=("${apple_sources[@]}" "${posix[@]}" "$selftest")
   tests=()
   include_generated=()
 else
@@ -176,7 +178,7 @@ for arch in "${archs[@]}"; do
       echo "          full output: $log"
     fi
   done
-  echo "   $arch: compiled ${#sources[@]} sources and ${#tests[@]} Mac test file(s) (not linked)"
+  echo "   $arch: compiled ${#sources[@]} sources$( ((${#tests[@]})) && echo " and ${#tests[@]} Mac test file(s), not linked")"
   printf '%s\n' "${objects[@]}" >"$build/$arch/objects.txt"
 done
 if ((failed)); then
