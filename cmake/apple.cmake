@@ -32,17 +32,23 @@ function(gk_apple_backend objects interface)
   target_link_options(${interface} INTERFACE "LINKER:-needed_framework,AppKit")
 endfunction()
 
+# The identity the bundle is signed with. "-" signs ad hoc: macOS then knows the bundle by
+# the hash of this very build, so an Accessibility grant does not survive a rebuild. A
+# certificate's name (a self-signed code-signing certificate will do) keeps the grant.
+set(GK_CODESIGN_IDENTITY "-" CACHE STRING "The codesign identity of the application bundle; - signs ad hoc")
+
 # The application bundle: after each build of `target`, lays out `bundle` (for example
 # "${CMAKE_BINARY_DIR}/Gorvath Kelvo.app") with the executable as Contents/MacOS/gorvath-kelvo
 # and an Info.plist for an agent application (LSUIElement: no Dock icon), then signs it
-# ad hoc so that macOS can identify it, for Accessibility permission among others.
+# with GK_CODESIGN_IDENTITY so that macOS can identify it, for Accessibility permission among
+# others.
 function(gk_apple_application target bundle)
   find_program(GK_CODESIGN codesign REQUIRED)
   configure_file(${GK_APPLE_INFO_PLIST} "${bundle}/Contents/Info.plist" @ONLY)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}/Contents/MacOS"
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${bundle}/Contents/MacOS/gorvath-kelvo"
-    COMMAND ${GK_CODESIGN} --force --sign - --timestamp=none "${bundle}"
+    COMMAND ${GK_CODESIGN} --force --sign "${GK_CODESIGN_IDENTITY}" --timestamp=none "${bundle}"
     COMMENT "Laying out and signing ${bundle}"
     VERBATIM)
 endfunction()

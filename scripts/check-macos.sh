@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Checks the macOS build on Linux, without a Mac, in three steps:
-#   1. Type check: the Apple backend (src/platform/apple/*.cpp) and the self-test program,
-#      compiled by clang for Linux against the project's own macOS declarations.
+#   1. Type check: the Apple backend (src/platform/apple/*.cpp), its Mac tests (against
+#      GoogleTest when it is installed) and the self-test program, compiled by clang for
+#      Linux against the project's own macOS declarations.
 #   2. Darwin compile: every product source (src/**/*.cpp but the tests and the simulated
 #      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
 #      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
 #      annotations on; before that, our declarations are checked against the Darwin headers'
-#      declarations of the same names (types, prototypes, structure layouts, values).
+#      declarations of the same names (types, prototypes, structure layouts, values). The Mac
+#      tests are compiled too, with scripts/macos-gtest's stand-in for the GoogleTest macros
+#      (there are no GoogleTest headers for Darwin here), and not linked.
 #   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
 #      the frameworks and libobjc generated from our declarations (never from the program's
 #      own undefined symbols) and the Darwin header set's libSystem and libc++ stubs; then
-#      the executable must name AppKit, ApplicationServices, CoreGraphics, CoreFoundation
-#      and libobjc, and each symbol a generated stub lists must bind to that stub's library.
+#      every function the platform headers declare must be defined by the objects (called
+#      or not), the executable must name AppKit, ApplicationServices, CoreGraphics,
+#      CoreFoundation and libobjc, and each symbol a generated stub lists must bind to that
+#      stub's library.
 #
 # What the link proves: every function and variable the program imports is one our
 # declarations give to a library the program links (so a misspelled C name, a name from an
-# undeclared framework or an unimplemented seam function fails), it binds to the right
+# undeclared framework or an unimplemented platform function fails), it binds to the right
 # library, and the libc++ features it uses exist at the minimum macOS version.
 # What it cannot prove: that a selector or class name is spelled right (they are strings
 # looked up at run time), that our prototypes of CoreGraphics, Accessibility, ColorSync and
@@ -25,8 +30,8 @@
 #
 # Usage: scripts/check-macos.sh             the program: product sources and Apple backend
 #        scripts/check-macos.sh --selftest  the self-test program (scripts/macos-selftest.cpp)
-#                                           and the Apple backend, linkable before the backend
-#                                           implements the platform headers
+#                                           linked with the Apple backend and the POSIX code
+#                                           it shares, but none of the program's modules
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +59,7 @@ fi
 clang=clang++-19
 linker=ld64.lld-19
 objdump=llvm-objdump-19
+nm=llvm-nm-19
 declarations=(python3 scripts/macos-declarations.py --clang "$clang" --src src)
 warnings=(-Wall -Wextra -Wpedantic -Werror)
 archs=(x86_64 arm64)
@@ -66,17 +72,26 @@ if [ -z "$minimum" ]; then
   exit 1
 fi
 
-shopt -s nullglob
-apple_sources=(src/platform/apple/*.cpp)
-shopt -u nullglob
+apple_sources=()
+mac_tests=()
+for source in src/platform/apple/*.cpp; do
+  [ -e "$source" ] || continue
+  if [[ $source == *_test.cpp ]]; then mac_tests+=("$source"); else apple_sources+=("$source"); fi
+done
 selftest=scripts/macos-selftest.cpp
+gtest_standin=(-Iscripts/macos-gtest)
 
 echo "Checking the macOS build ($mode, minimum macOS $minimum)"
 
 echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
 for source in "${apple_sources[@]}" "$selftest"; do
   "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
-  echo "   ok  $source"
+done
+echo "   ok  ${#apple_sources[@]} backend sources and $selftest"
+if [ -f /usr/include/gtest/gtest.h ]; then gtest=(); gtest_name=GoogleTest; else gtest=("${gtest_standin[@]}"); gtest_name="the GoogleTest stand-in"; fi
+for source in "${mac_tests[@]}"; do
+  "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "${gtest[@]}" "$source"
+  echo "   ok  $source (with $gtest_name)"
 done
 # The message table's compile-time guard must reject a selector whose colons do not match
 # the prototype it is given.
@@ -112,7 +127,10 @@ for arch in "${archs[@]}"; do
 done
 
 if [ "$mode" = selftest ]; then
-  sources=("${apple_sources[@]}" "$selftest")
+  # The backend is linked whole, with the POSIX code it shares with the simulated desktop.
+  mapfile -t posix < <(find src/platform/posix -name '*.cpp' ! -name '*_test.cpp' | sort)
+  sources=("${apple_sources[@]}" "${posix[@]}" "$selftest")
+  tests=()
   include_generated=()
 else
   mapfile -t product < <(find src -name '*.cpp' ! -name '*_test.cpp' ! -path 'src/platform/sim/*' \
@@ -120,27 +138,47 @@ else
   cmake -DOUTPUT="$root/$build/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" \
     -P cmake/embed_images.cmake
   sources=("${product[@]}" "$build/generated/horse_images.cpp" "${apple_sources[@]}")
+  tests=("${mac_tests[@]}")
   include_generated=(-I"$build/generated")
 fi
+
+# One compile: the object on success, the compiler's output in the log either way.
+compile() {
+  local arch=$1 source=$2 object=$3 log=$4
+  shift 4
+  mkdir -p "$(dirname "$object")" "$(dirname "$log")"
+  rm -f "$object"
+  # shellcheck disable=SC2046
+  "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc "$@" -c "$source" -o "$object" 2>"$log"
+}
+object_of() { echo "$build/$1/objects/${2%.cpp}.o"; }
+log_of() { echo "$build/$1/logs/${2%.cpp}.log"; }
+
+parallel=$(nproc 2>/dev/null || echo 4)
+for arch in "${archs[@]}"; do
+  for source in "${sources[@]}" "${tests[@]}"; do
+    if [[ " ${tests[*]} " == *" $source "* ]]; then extra=("${gtest_standin[@]}"); else extra=("${include_generated[@]}"); fi
+    compile "$arch" "$source" "$(object_of "$arch" "$source")" "$(log_of "$arch" "$source")" "${extra[@]}" &
+    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+  done
+done
+wait
 
 failed=0
 for arch in "${archs[@]}"; do
   objects=()
-  for source in "${sources[@]}"; do
-    object="$build/$arch/objects/${source%.cpp}.o"
-    log="$build/$arch/logs/${source%.cpp}.log"
-    mkdir -p "$(dirname "$object")" "$(dirname "$log")"
-    # shellcheck disable=SC2046
-    if "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc "${include_generated[@]}" \
-        -c "$source" -o "$object" 2>"$log"; then
-      objects+=("$object")
+  for source in "${sources[@]}" "${tests[@]}"; do
+    object=$(object_of "$arch" "$source")
+    if [ -f "$object" ]; then
+      [[ " ${tests[*]} " == *" $source "* ]] || objects+=("$object")
     else
+      log=$(log_of "$arch" "$source")
       failed=$((failed + 1))
       echo "   FAILED $source ($arch): $(grep -m1 'error:' "$log" || head -n1 "$log")"
       echo "          full output: $log"
     fi
   done
-  echo "   $arch: compiled ${#objects[@]} of ${#sources[@]} sources"
+  echo "   $arch: compiled ${#sources[@]} sources$( ((${#tests[@]})) && echo " and ${#tests[@]} Mac test file(s), not linked")"
   printf '%s\n' "${objects[@]}" >"$build/$arch/objects.txt"
 done
 if ((failed)); then
@@ -184,6 +222,14 @@ for arch in "${archs[@]}"; do
     grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
     exit 1
   fi
+  echo "   ok  $executable"
+  if [ "$mode" = program ]; then
+    # shellcheck disable=SC2046
+    printf '#include "platform/%s"\n' $(cd src/platform && ls -- *.h) |
+      "$clang" -x c++ $(darwin_flags "$arch") -Isrc -fsyntax-only -Xclang -ast-dump=json \
+        -Xclang -ast-dump-filter=gorvath_kelvo - >"$build/$arch/platform_ast.json"
+    "${declarations[@]}" seam --ast "$build/$arch/platform_ast.json" --nm "$nm" --objects "$build/$arch/objects.txt"
+  fi
   used=$("$objdump" --macho --dylibs-used "$executable")
   for library in "${required[@]}"; do
     if ! grep -q "^[[:space:]]*$library " <<<"$used"; then
@@ -191,8 +237,7 @@ for arch in "${archs[@]}"; do
       exit 1
     fi
   done
-  echo "   ok  $executable: $(file -b "$executable" 2>/dev/null || echo Mach-O)"
-  tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's/^/          links /'
+  echo "    links $(tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's|.*/||' | paste -sd' ' -)"
   "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
 done
 echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"

@@ -10,7 +10,9 @@ parser, in the mode where every name is declared by the project, and from them:
   libsystem    checks that every function and variable declared for libSystem (dispatch,
                Mach, Darwin's C library) is listed by the Darwin header set's libSystem.tbd;
   binds        checks a linked Mach-O executable: every symbol it imports from a library with
-               a generated stub binds to that library.
+               a generated stub binds to that library;
+  seam         checks that every function the platform headers (src/platform/*.h) declare is
+               defined by the objects of a build, whether or not the program calls it.
 
 Each declaration file belongs to one library; the file a declaration comes from is the one
 clang's AST gives for it.
@@ -181,6 +183,7 @@ def command_tbd(args):
     libraries = per_library(args.clang, args.src)
     os.makedirs(args.out, exist_ok=True)
     install_names = {library: name for library, name in LIBRARIES.values()}
+    written = []
     for library, exports in sorted(libraries.items()):
         if library == "System":
             continue
@@ -192,8 +195,9 @@ def command_tbd(args):
             path = os.path.join(args.out, f"lib{library}.tbd")
         with open(path, "w") as stub:
             stub.write(tbd_text(library, install_names[library], exports))
-        by_arch = ", ".join(f"{arch} {sum(arch in archs for archs in exports.values())}" for arch in ARCHS)
-        print(f"    {os.path.relpath(path, args.out):45} {by_arch} symbols")
+        counts = [str(sum(arch in archs for archs in exports.values())) for arch in ARCHS]
+        written.append(f"{library} {counts[0] if len(set(counts)) == 1 else '/'.join(counts)}")
+    print(f"    stubs ({'/'.join(ARCHS)} symbols): {', '.join(written)}")
 
 
 def command_libsystem(args):
@@ -358,6 +362,62 @@ def command_binds(args):
     print("    imports by library: " + ", ".join(f"{lib} {count}" for lib, count in sorted(per_lib.items())))
 
 
+def json_values(text):
+    """The JSON values of a text that holds several one after another (clang's AST dump with a
+    filter writes one per matching declaration)."""
+    decoder = json.JSONDecoder()
+    index = 0
+    while True:
+        while index < len(text) and text[index].isspace():
+            index += 1
+        if index >= len(text):
+            return
+        value, index = decoder.raw_decode(text, index)
+        yield value
+
+
+def command_seam(args):
+    """Every function of the platform namespace that the headers declare without defining it
+    (not inline, not defaulted or deleted, not a template) must be a defined external symbol
+    of one of the objects."""
+    declared = {}
+
+    def walk(node, scope):
+        if not isinstance(node, dict):
+            return
+        kind = node.get("kind")
+        if kind in ("FunctionDecl", "CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl"):
+            has_body = any(child.get("kind") == "CompoundStmt" for child in node.get("inner", []))
+            if (node.get("mangledName") and not has_body and not node.get("inline") and not node.get("constexpr")
+                    and not node.get("explicitlyDefaulted") and not node.get("explicitlyDeleted")
+                    and scope[:2] == ["gorvath_kelvo", "platform"]):
+                declared[node["mangledName"]] = "::".join(scope + [node["name"]])
+            return
+        if kind in ("ClassTemplateDecl", "FunctionTemplateDecl"):
+            return
+        inner_scope = scope + [node["name"]] if kind in ("NamespaceDecl", "CXXRecordDecl") and node.get("name") else scope
+        for child in node.get("inner", []):
+            walk(child, inner_scope)
+
+    with open(args.ast) as dump:
+        for value in json_values(dump.read()):
+            walk(value, [])
+    if not declared:
+        fail(f"found no platform functions in {args.ast}")
+    with open(args.objects) as listing:
+        objects = [line.strip() for line in listing if line.strip()]
+    result = subprocess.run([args.nm, "--defined-only", "--extern-only", "--just-symbol-name", *objects],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"{args.nm} could not read the objects:\n{result.stderr}")
+    defined = set(result.stdout.split())
+    missing = sorted(name for symbol, name in declared.items() if symbol not in defined)
+    if missing:
+        fail(f"{len(missing)} of the {len(declared)} functions the platform headers declare are defined nowhere:\n  "
+             + "\n  ".join(missing))
+    print(f"    all {len(declared)} functions the platform headers declare are defined")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--clang", required=True)
@@ -374,9 +434,13 @@ def main():
     binds.add_argument("--arch", choices=ARCHS, required=True)
     binds.add_argument("--objdump", required=True)
     binds.add_argument("--executable", required=True)
+    seam = commands.add_parser("seam")
+    seam.add_argument("--ast", required=True, help="clang's JSON AST dump of the platform headers")
+    seam.add_argument("--nm", required=True)
+    seam.add_argument("--objects", required=True, help="a file listing the objects, one a line")
     args = parser.parse_args()
     {"tbd": command_tbd, "crosscheck": command_crosscheck, "libsystem": command_libsystem,
-     "binds": command_binds}[args.command](args)
+     "binds": command_binds, "seam": command_seam}[args.command](args)
 
 
 if __name__ == "__main__":

@@ -113,7 +113,6 @@ using NotificationBlock = void (^)(id notification);
 struct Classes {
   Class NSApplication = objc_getClass("NSApplication");
   Class NSColor = objc_getClass("NSColor");
-  Class NSData = objc_getClass("NSData");
   Class NSFont = objc_getClass("NSFont");
   Class NSImage = objc_getClass("NSImage");
   Class NSImageView = objc_getClass("NSImageView");
@@ -218,13 +217,12 @@ struct Messages {
   Message<id(id)> imageViewWithImage_{"imageViewWithImage:"};             ///< + (instancetype)imageViewWithImage:(NSImage *)image  (10.12)
   Message<void(id)> setContentTintColor_{"setContentTintColor:"};         ///< - (void)setContentTintColor:(NSColor *)color  (10.14)
 
-  // NSData, NSString, NSArray, NSDictionary, NSNumber
-  /// + (instancetype)dataWithBytes:(const void *)bytes length:(NSUInteger)length  (copies the bytes)
-  Message<id(const void*, NSUInteger)> dataWithBytes_length_{"dataWithBytes:length:"};
+  // NSString, NSArray, NSDictionary, NSNumber
   Message<id(const char*)> stringWithUTF8String_{"stringWithUTF8String:"};  ///< + (instancetype)stringWithUTF8String:(const char *)bytes
   Message<const char*()> UTF8String{"UTF8String"};                          ///< - (const char *)UTF8String  (autoreleased storage)
   Message<NSUInteger()> count{"count"};                                     ///< - (NSUInteger)count
-  Message<id(NSUInteger)> objectAtIndex_{"objectAtIndex:"};                 ///< - (id)objectAtIndex:(NSUInteger)index
+  /// - (void)getObjects:(ObjectType _Nonnull [])objects range:(NSRange)range  (not retained)
+  Message<void(id*, NSRange)> getObjects_range_{"getObjects:range:"};
   Message<id(id)> objectForKey_{"objectForKey:"};                           ///< - (id)objectForKey:(id)aKey
   Message<unsigned int()> unsignedIntValue{"unsignedIntValue"};             ///< - (unsigned int)unsignedIntValue
 

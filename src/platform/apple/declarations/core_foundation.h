@@ -31,6 +31,7 @@ typedef const struct __CFDictionary* CFDictionaryRef;
 typedef const struct __CFAllocator* CFAllocatorRef;
 typedef const struct __CFBoolean* CFBooleanRef;
 typedef const struct __CFUUID* CFUUIDRef;
+typedef const struct __CFData* CFDataRef;
 /// A string, number, boolean, date, data, array or dictionary.
 typedef CFTypeRef CFPropertyListRef;
 typedef struct __CFRunLoop* CFRunLoopRef;
@@ -75,6 +76,10 @@ CFTypeID CFArrayGetTypeID(void);
 CFIndex CFArrayGetCount(CFArrayRef theArray);
 /// CFArrayGetValueAtIndex: the element, not retained (valid while the array is).
 const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
+
+/// CFDataCreate: an immutable data object holding a copy of the bytes (owned by the
+/// caller), or null. Toll-free bridged with NSData.
+CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
 
 typedef const void* (*CFDictionaryRetainCallBack)(CFAllocatorRef allocator, const void* value);
 typedef void (*CFDictionaryReleaseCallBack)(CFAllocatorRef allocator, const void* value);

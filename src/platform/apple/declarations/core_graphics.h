@@ -60,6 +60,9 @@ void CGDisplayModeRelease(CGDisplayModeRef mode);
 size_t CGDisplayModeGetWidth(CGDisplayModeRef mode);
 /// CGDisplayModeGetPixelWidth: the mode's width in pixels (macOS 10.8).
 size_t CGDisplayModeGetPixelWidth(CGDisplayModeRef mode);
+/// CGMainDisplayID: the display with the menu bar, whose upper-left corner is the origin of
+/// the global display space.
+CGDirectDisplayID CGMainDisplayID(void);
 /// CGDisplayIsBuiltin: nonzero for a built-in panel (none while a portable's lid is closed).
 boolean_t CGDisplayIsBuiltin(CGDirectDisplayID display);
 /// CGDisplayIsInMirrorSet: nonzero when the display mirrors or is mirrored.
@@ -146,6 +149,9 @@ int64_t CGEventGetIntegerValueField(CGEventRef event, CGEventField field);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 /// CGWarpMouseCursorPosition: moves the pointer without making an event.
 CGError CGWarpMouseCursorPosition(CGPoint newCursorPosition);
+/// CGAssociateMouseAndMouseCursorPosition: with true, the mouse moves the cursor again; also
+/// ends the short pause of local mouse input that follows a warp.
+CGError CGAssociateMouseAndMouseCursorPosition(boolean_t connected);
 
 /// CGEventTapCreate: a tap (a Mach port) owned by the caller, or null (an HID tap needs
 /// root, any tap needs the Accessibility permission).

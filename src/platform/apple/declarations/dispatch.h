@@ -65,6 +65,8 @@ void dispatch_source_cancel(dispatch_source_t source);
 
 /// dispatch_set_context: the object's context pointer (not owned by the object).
 void dispatch_set_context(dispatch_object_t object, void* context);
+/// dispatch_get_context: the object's context pointer, null until one is set.
+void* dispatch_get_context(dispatch_object_t object);
 /// dispatch_set_finalizer_f: runs finalizer(context) once the object's last reference is gone.
 void dispatch_set_finalizer_f(dispatch_object_t object, dispatch_function_t finalizer);
 /// dispatch_activate: an inactive object starts working.

@@ -17,6 +17,12 @@ typedef CGPoint NSPoint;
 typedef CGSize NSSize;
 typedef CGRect NSRect;
 
+/// A range of indexes: the first one and how many.
+typedef struct _NSRange {
+  NSUInteger location;
+  NSUInteger length;
+} NSRange;
+
 /// An NSString naming a run-loop mode.
 typedef id NSRunLoopMode;
 /// The default mode, and the common modes (the default mode among them); the same strings as

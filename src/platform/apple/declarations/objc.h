@@ -40,6 +40,9 @@ Protocol* objc_getProtocol(const char* name);
 /// object_getClass: the object's class (null for null).
 Class object_getClass(id obj);
 
+/// class_getSuperclass: the class's superclass, or null for a root class.
+Class class_getSuperclass(Class cls);
+
 /// objc_allocateClassPair: a new class and metaclass, to be filled and registered, or null
 /// when the name is taken. `extraBytes` are indexed ivars of the class objects themselves.
 Class objc_allocateClassPair(Class superclass, const char* name, size_t extraBytes);

@@ -1,0 +1,131 @@
+#include "platform/event.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/apple/macos.h"
+#include "platform/apple/support.h"
+
+namespace gorvath_kelvo::platform {
+
+using apple::as;
+
+namespace {
+
+CGPoint cg_point(Point point) { return CGPoint{point.x, point.y}; }
+
+/// What a tap calls: the caller's callback and its info pointer, made by event_tap_create
+/// and freed by event_tap_release once the port is gone.
+struct TapRecord {
+  EventTapCallback callback;
+  void* info;
+};
+
+/// The records of the live taps, by port, so that releasing a tap's handle frees its record.
+struct TapRecords {
+  std::mutex mutex;
+  std::map<CFMachPortRef, std::unique_ptr<TapRecord>> by_port;
+};
+
+TapRecords& tap_records() {
+  static TapRecords records;
+  return records;
+}
+
+/// The tap's callback as CGEventTapCallBack declares it. The system's notices that it has
+/// disabled the tap (kCGEventTapDisabledByTimeout, kCGEventTapDisabledByUserInput) are
+/// passed on like any event: whether to enable the tap again is the caller's decision.
+CGEventRef call_tap(CGEventTapProxy proxy, CGEventType type, CGEventRef event, void* user_info) {
+  const auto* record = static_cast<const TapRecord*>(user_info);
+  return as<CGEventRef>(record->callback(as<EventTapProxyObject*>(proxy), static_cast<EventType>(type),
+                                         as<EventObject*>(event), record->info));
+}
+
+}  // namespace
+
+void event_source_release(EventSourceObject* source) { CFRelease(as<CGEventSourceRef>(source)); }
+
+void event_release(EventObject* event) { CFRelease(as<CGEventRef>(event)); }
+
+EventSource event_source_create(EventSourceState state) {
+  return EventSource(as<EventSourceObject*>(CGEventSourceCreate(static_cast<CGEventSourceStateID>(state))));
+}
+
+Event event_create(EventSourceObject* source) {
+  return Event(as<EventObject*>(CGEventCreate(as<CGEventSourceRef>(source))));
+}
+
+Point event_get_location(const EventObject* event) {
+  const CGPoint location = CGEventGetLocation(as<CGEventRef>(event));
+  return Point{location.x, location.y};
+}
+
+void event_set_location(EventObject* event, Point location) {
+  CGEventSetLocation(as<CGEventRef>(event), cg_point(location));
+}
+
+Event event_create_mouse_event(EventSourceObject* source, EventType type, Point position, MouseButton button) {
+  return Event(as<EventObject*>(CGEventCreateMouseEvent(as<CGEventSourceRef>(source), static_cast<CGEventType>(type),
+                                                        cg_point(position), static_cast<CGMouseButton>(button))));
+}
+
+void event_set_integer_value_field(EventObject* event, EventField field, std::int64_t value) {
+  CGEventSetIntegerValueField(as<CGEventRef>(event), static_cast<CGEventField>(field), value);
+}
+
+std::int64_t event_get_integer_value_field(const EventObject* event, EventField field) {
+  return CGEventGetIntegerValueField(as<CGEventRef>(event), static_cast<CGEventField>(field));
+}
+
+void event_post(EventTapLocation location, EventObject* event) {
+  CGEventPost(static_cast<CGEventTapLocation>(location), as<CGEventRef>(event));
+}
+
+CGError warp_mouse_cursor_position(Point position) {
+  const ::CGError error = CGWarpMouseCursorPosition(cg_point(position));
+  // After a warp the system ignores the user's own mouse movement for about a quarter of a
+  // second. The pointer is warped home while the user is moving it, and the user must keep
+  // control at once: associating mouse and cursor again ends that pause.
+  if (error == kCGErrorSuccess) CGAssociateMouseAndMouseCursorPosition(true);
+  return error;
+}
+
+void event_tap_release(MachPortObject* tap) {
+  const auto port = as<CFMachPortRef>(tap);
+  std::unique_ptr<TapRecord> record;
+  {
+    TapRecords& records = tap_records();
+    const std::lock_guard lock(records.mutex);
+    if (auto found = records.by_port.find(port); found != records.by_port.end()) {
+      record = std::move(found->second);
+      records.by_port.erase(found);
+    }
+  }
+  CFRelease(port);
+  record.reset();
+}
+
+EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                          EventMask events, EventTapCallback callback, void* info) {
+  auto record = std::make_unique<TapRecord>(TapRecord{callback, info});
+  const CFMachPortRef port =
+      CGEventTapCreate(static_cast<CGEventTapLocation>(location), static_cast<CGEventTapPlacement>(placement),
+                       static_cast<CGEventTapOptions>(options), events, &call_tap, record.get());
+  if (port == nullptr) return EventTap();
+  TapRecords& records = tap_records();
+  const std::lock_guard lock(records.mutex);
+  records.by_port.emplace(port, std::move(record));
+  return EventTap(as<MachPortObject*>(port));
+}
+
+void event_tap_enable(MachPortObject* tap, bool enable) { CGEventTapEnable(as<CFMachPortRef>(tap), enable); }
+
+RunLoopSource mach_port_create_run_loop_source(MachPortObject* port, long order) {
+  return RunLoopSource(
+      as<RunLoopSourceObject*>(CFMachPortCreateRunLoopSource(kCFAllocatorDefault, as<CFMachPortRef>(port), order)));
+}
+
+void mach_port_invalidate(MachPortObject* port) { CFMachPortInvalidate(as<CFMachPortRef>(port)); }
+
+}  // namespace gorvath_kelvo::platform
