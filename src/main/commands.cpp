@@ -40,13 +40,17 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   }
   if (target == nullptr) return fail(std::string(kNotConnected));
 
+  // The termination signals stop the move and keep a hold from starting. SIGUSR1, the lock's
+  // release signal, stops the move only, rather than end the process with the pointer left
+  // at the Dock edge; from then on it is the hold's to release.
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  // SIGUSR1 is the lock's release signal; during the move it cancels like the others, rather
-  // than end the process with the pointer left at the Dock edge.
-  for (int signal_number : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) {
+  auto stop_move = std::make_shared<std::atomic<bool>>(false);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+    if (int error = platform::add_signal_flag(signal_number, stop_move); error != 0) return fail(text::os_error(error));
+    if (signal_number == SIGUSR1) continue;
     if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
   }
-  if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop); !moved) return moved;
+  if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop_move); !moved) return moved;
   if (!lock) return {};
   Outcome held = lock::hold(facts.screens, target->id, facts.edge, *stop);
   if (held.kind == Outcome::Kind::Success) return {};

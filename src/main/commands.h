@@ -26,10 +26,11 @@ inline constexpr std::string_view kNotConnected = "display not connected";
 /// for byte: none succeeds; "move ID" moves the Dock to that display; "lock ID" moves it
 /// and holds it until a release signal. Checks, in order: the usage (`kUsage`), the baseline
 /// of `facts` (`kBaselineUnmet`), the id (`kInvalidId`), the display (`kNotConnected`). Then
-/// installs handlers that set a stop flag on SIGUSR1, SIGINT, SIGTERM and SIGHUP (kept for
-/// the life of the process; a refusal gives its "{} (os error {})" text) and runs the mover
-/// and, for lock, the hold; their failures are the command's, and the hold's abnormal end
-/// fails with its text.
+/// installs signal handlers (kept for the life of the process; a refusal gives its "{} (os
+/// error {})" text) and runs the mover and, for lock, the hold; their failures are the
+/// command's, and the hold's abnormal end fails with its text. SIGINT, SIGTERM and SIGHUP
+/// stop the move and keep the hold from starting; SIGUSR1 stops the move, and after it is
+/// the hold's release signal.
 Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments);
 
 }  // namespace gorvath_kelvo::command_line

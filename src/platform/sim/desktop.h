@@ -67,7 +67,9 @@ long live_event_objects();
 /// Counts one more or one fewer live event-system object.
 void count_event_object(int change);
 
-/// The world's threads and the condition they wait on.
+/// The world's threads and the condition they wait on. Each thread starts only when it has
+/// work: the script thread with a script, the clock thread once something falls due on the
+/// world's real clock.
 struct World::Machinery {
   Machinery(World& world, std::vector<Step> script);
   ~Machinery();
@@ -77,11 +79,15 @@ struct World::Machinery {
   /// Wakes every wait of the world's threads to look again (a change they may wait for).
   void notify();
 
+  /// Something falls due on the world's clock (a Dock on its way): on the real clock the
+  /// clock thread starts if it has not, and looks at the new due time.
+  void due();
+
   /// Waits until `done()` holds (asked without any world lock held), the world's clock
   /// reaches `deadline`, or the world stops. True when `done()` held.
   bool wait_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done);
 
-  /// Starts the script thread once.
+  /// Starts the script thread once, when there is a script.
   void start_script();
 
   /// Stops and joins the world's threads (once; the destructor does it too). The world
@@ -101,6 +107,7 @@ struct World::Machinery {
   std::uint64_t generation_ = 0;
   bool stopping_ = false;
   bool script_started_ = false;
+  bool clock_started_ = false;
   std::thread clock_thread_;
   std::thread script_thread_;
 };

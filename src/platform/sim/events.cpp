@@ -124,7 +124,7 @@ void deliver(World& w, EventObject& event, EventTapLocation from, PointerBy by) 
       std::chrono::milliseconds(w.with_state([](const World::State& state) { return state.faults.tap_timeout_ms; }));
   const TapPassage passage = pass_through_taps(event, from, timeout);
   if (passage.dropped || !moves_pointer(event.type)) return;
-  w.with_state([&](World::State& state) {
+  const bool called = w.with_state([&](World::State& state) {
     state.pointer = event.location;
     log_pointer(w, event.location, by, passage.rewritten);
     std::optional<DisplayId> pushed;
@@ -132,8 +132,13 @@ void deliver(World& w, EventObject& event, EventTapLocation from, PointerBy by) 
       pushed = pushed_display(state, event.location, event.delta_x, event.delta_y);
     }
     count_push(state, pushed, w.elapsed());
+    return state.dock_call.has_value();
   });
-  w.machinery().notify();
+  if (called) {
+    w.machinery().due();
+  } else {
+    w.machinery().notify();
+  }
 }
 
 void World::move_pointer(Point at, Point delta, bool drag) {

@@ -8,10 +8,6 @@ namespace gorvath_kelvo::platform::sim {
 
 namespace {
 
-// The longest a wait sleeps without looking at the world's clock again. A virtual clock
-// notifies when it moves; this only bounds a wait that began on the real clock.
-constexpr std::chrono::milliseconds kLongestSlice{1000};
-
 // The simulated system's threads are not the program's: the process's signals go to the
 // program's own threads, as they would on a Mac, where these threads do not exist. The
 // mask is set around the creation so that the new thread has it from its first moment.
@@ -31,9 +27,7 @@ std::thread system_thread(const char* name, std::function<void()> body) {
 
 }  // namespace
 
-World::Machinery::Machinery(World& world, std::vector<Step> script) : world_(world), script_(std::move(script)) {
-  clock_thread_ = system_thread("sim clock", [this] { run_clock(); });
-}
+World::Machinery::Machinery(World& world, std::vector<Step> script) : world_(world), script_(std::move(script)) {}
 
 World::Machinery::~Machinery() { stop(); }
 
@@ -53,6 +47,18 @@ void World::Machinery::notify() {
     ++generation_;
   }
   changed_.notify_all();
+}
+
+void World::Machinery::due() {
+  {
+    std::lock_guard lock(mutex_);
+    // A virtual clock moves only by `advance`, which settles the world itself.
+    if (!clock_started_ && !stopping_ && !world_.virtual_clock()) {
+      clock_started_ = true;
+      clock_thread_ = system_thread("sim clock", [this] { run_clock(); });
+    }
+  }
+  notify();
 }
 
 bool World::Machinery::stopping() {
@@ -76,15 +82,18 @@ bool World::Machinery::wait_until(std::chrono::nanoseconds deadline, const std::
     std::unique_lock lock(mutex_);
     if (stopping_) return false;
     if (generation_ != seen) continue;
-    std::chrono::nanoseconds slice = kLongestSlice;
-    if (!world_.virtual_clock() && deadline - now < slice) slice = deadline - now;
-    changed_.wait_for(lock, slice);
+    // Whatever may make `done` true, and a virtual clock that moves, notifies.
+    if (world_.virtual_clock()) {
+      changed_.wait(lock);
+    } else {
+      changed_.wait_for(lock, deadline - now);
+    }
   }
 }
 
 void World::Machinery::start_script() {
   std::lock_guard lock(mutex_);
-  if (script_started_ || stopping_) return;
+  if (script_started_ || stopping_ || script_.empty()) return;
   script_started_ = true;
   script_thread_ = system_thread("sim script", [this, started = world_.elapsed()] { run_script(started); });
 }

@@ -57,6 +57,7 @@ struct RunLoopObject {
   std::vector<TimerObject*> timers;
   int depth = 0;
   bool stop_requested = false;
+  std::atomic<long> wakeups{0};
 
   RunLoopObject() {
     int pipe_ends[2];
@@ -81,6 +82,7 @@ struct RunLoopObject {
   }
 
   void wake() {
+    wakeups.fetch_add(1, std::memory_order_relaxed);
     char byte = 0;
     [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
   }
@@ -328,7 +330,8 @@ void main_run_loop_add_timer(TimerObject* timer, RunLoopMode) {
     timer->run_loop = loop;
     loop->timers.push_back(timer);
   }
-  loop->wake();
+  // The loop's own thread is not waiting: it looks at its timers before it waits again.
+  if (!is_main_thread()) loop->wake();
 }
 
 void timer_invalidate(TimerObject* timer) {
@@ -402,6 +405,8 @@ std::vector<RunLoopRef> run_loops_serving(RunLoopSourceObject* source) {
 }
 
 long timer_firings() { return firings.load(std::memory_order_relaxed); }
+
+long main_run_loop_wakeups() { return main_run_loop()->wakeups.load(std::memory_order_relaxed); }
 
 namespace {
 

@@ -52,6 +52,20 @@ TEST(SimRunLoop, ATimerMayInvalidateItselfWhileItRuns) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(SimRunLoop, ATimerAddedOnTheLoopsOwnThreadDoesNotWakeIt) {
+  install_default_world();
+  Timer mine = timer_with_time_interval(3600, false, [] {});
+  const long before = sim::main_run_loop_wakeups();
+  main_run_loop_add_timer(mine.get(), RunLoopMode::Common);  // from the main thread
+  EXPECT_EQ(sim::main_run_loop_wakeups(), before);
+  // From another thread the loop may be waiting, for a later time than the new timer's.
+  Timer other = timer_with_time_interval(3600, false, [] {});
+  std::thread([&] { main_run_loop_add_timer(other.get(), RunLoopMode::Common); }).join();
+  EXPECT_EQ(sim::main_run_loop_wakeups(), before + 1);
+  timer_invalidate(mine.get());
+  timer_invalidate(other.get());
+}
+
 TEST(SimRunLoop, RunReturnsAtOnceWithoutSourcesAndStopsFromAnotherThread) {
   install_default_world();
   run_loop_run();  // nothing to serve: returns at once

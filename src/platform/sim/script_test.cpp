@@ -7,6 +7,7 @@
 #include "platform/posix.h"
 #include "platform/sim/desktop.h"
 #include "support/capture.h"
+#include "support/main_loop.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -79,6 +80,26 @@ TEST(Script, SignalsThisProcessAndDisablesTaps) {
   ASSERT_EQ(taps.size(), 2u);
   EXPECT_EQ(taps[1]["reason"], "timeout");
   mach_port_invalidate(tap.get());
+}
+
+TEST(WorldThreads, StartOnlyWhenThereIsWorkForThem) {
+  using gorvath_kelvo::testing::thread_ids;
+  using gorvath_kelvo::testing::threads_named;
+  // A desktop without a script, where nothing falls due: no thread of the world's own.
+  auto& world = install_world("{" + kScriptDesktop + "}");
+  const auto threads = thread_ids();
+  world.start_script();
+  EXPECT_EQ(thread_ids(), threads);
+  // Two pushes at the monitor's Dock edge call the Dock: its arrival falls due.
+  world.move_pointer({2000, 1079}, {0, 4});
+  EXPECT_EQ(thread_ids(), threads);
+  world.move_pointer({2000, 1079}, {0, 4});
+  EXPECT_TRUE(eventually([] { return threads_named("sim clock") == 1; }));
+  EXPECT_TRUE(eventually([&] { return !logged(world, "dock").empty(); }));
+
+  auto& scripted = install_world("{" + kScriptDesktop + R"(, "script": [{"delay_ms": 60000}]})");
+  scripted.start_script();
+  EXPECT_TRUE(eventually([] { return threads_named("sim script") == 1; }));
 }
 
 }  // namespace

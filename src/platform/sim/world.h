@@ -414,6 +414,9 @@ std::vector<TimerFacts> main_run_loop_timers();
 /// The number of timer firings so far in this process.
 long timer_firings();
 
+/// How often the main run loop has been woken from its wait so far in this process.
+long main_run_loop_wakeups();
+
 /// Runs the calling thread's run loop in the default mode until `done` returns true (asked
 /// after every piece of work), the loop is stopped, or the world's clock reaches
 /// `deadline` (measured from the world's start). Tests use it to drive the main run loop;
