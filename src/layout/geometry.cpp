@@ -17,26 +17,6 @@ std::string_view edge_name(Edge edge) {
   std::unreachable();
 }
 
-bool contains(const Screen& screen, Point point) {
-  const Rect& r = screen.bounds;
-  // Written as four ordered comparisons so that a NaN anywhere makes the answer false.
-  return point.x >= r.x && point.x < r.x + r.width && point.y >= r.y &&
-         point.y < r.y + r.height;
-}
-
-const Screen* screen_at(std::span<const Screen> screens, Point point) {
-  auto on_point = [point](const Screen& screen) { return contains(screen, point); };
-  auto first = std::ranges::find_if(screens, on_point);
-  if (first == screens.end()) {
-    return nullptr;
-  }
-  // A point covered twice lies where displays overlap (a mirror set): it belongs to none.
-  if (std::ranges::any_of(std::next(first), screens.end(), on_point)) {
-    return nullptr;
-  }
-  return &*first;
-}
-
 Point edge_midpoint(const Screen& screen, Edge edge) {
   const Rect& r = screen.bounds;
   switch (edge) {

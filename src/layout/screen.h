@@ -27,13 +27,27 @@ enum class Edge : std::uint8_t { Left = 0, Bottom = 1, Right = 2 };
 std::string_view edge_name(Edge edge);
 
 /// True when the point lies on the screen: left and top inclusive, right and bottom
-/// exclusive. A NaN coordinate lies on no screen.
-bool contains(const Screen& screen, Point point);
+/// exclusive. A NaN coordinate lies on no screen. Defined here, as `screen_at` is, so that
+/// the event path's callers inline them.
+inline bool contains(const Screen& screen, Point point) {
+  const Rect& r = screen.bounds;
+  // Written as four ordered comparisons so that a NaN anywhere makes the answer false.
+  return point.x >= r.x && point.x < r.x + r.width && point.y >= r.y && point.y < r.y + r.height;
+}
 
 /// The single screen of the list that contains the point: none when no screen does, or
 /// when a later screen contains it too (overlapping or mirrored displays). Allocates
 /// nothing; the pointer refers into `screens`.
-const Screen* screen_at(std::span<const Screen> screens, Point point);
+inline const Screen* screen_at(std::span<const Screen> screens, Point point) {
+  const Screen* found = nullptr;
+  for (const Screen& screen : screens) {
+    if (!contains(screen, point)) continue;
+    // A point covered twice lies where displays overlap (a mirror set): it belongs to none.
+    if (found != nullptr) return nullptr;
+    found = &screen;
+  }
+  return found;
+}
 
 /// The middle of the given edge of the screen (halves computed as size * 0.5).
 Point edge_midpoint(const Screen& screen, Edge edge);

@@ -107,6 +107,23 @@ TEST(Constrained, ProbeOnOverlappingDisplaysCountsAsAnOuterEdge) {
   check({a, b, below, mirror_of_below}, overlapped);
 }
 
+TEST(Constrained, ManyDisplaysAcrossTheEdgeAreAllLookedAt) {
+  // A column of displays, each spanning the same x: the display under the probe may come
+  // after any number of others that span the location's coordinate along the edge.
+  for (int above : {0, 3, 7, 8, 12}) {
+    SCOPED_TRACE(std::to_string(above) + " displays above");
+    std::vector<Screen> column;
+    for (int i = 0; i <= above; ++i) column.push_back({static_cast<DisplayId>(i + 1), {0, 100.0 * i, 1000, 100}});
+    const double bottom = 100.0 * (above + 1);
+    const Point pushing{500, bottom - 1};
+    check(column, {"nothing below", Edge::Bottom, 99, pushing, Point{500, bottom - 3}});
+    column.push_back({50, {0, bottom, 1000, 100}});
+    check(column, {"one display below", Edge::Bottom, 99, pushing, std::nullopt});
+    column.push_back({51, {0, bottom, 1000, 100}});
+    check(column, {"a mirror set below", Edge::Bottom, 99, pushing, Point{500, bottom - 3}});
+  }
+}
+
 TEST(Constrained, ShortDisplaysHaveNoGuardedSideStretch) {
   // Away from the row, so that no probe lands on a neighbour.
   const Screen sixteen{3, {5000, 0, 100, 16}};
