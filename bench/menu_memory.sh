@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The menu-bar application's resident memory (VmRSS) over many openings of its menu, on the
+# simulated desktop: a script opens the menu 100 times, pauses for two seconds while the
+# memory is read, then opens it until OPENINGS menus have opened, when it is read again (the
+# log, written to a file, tells how far the script has come).
+#
+#   bench/menu_memory.sh [BUILD_DIR] [OPENINGS]
+set -euo pipefail
+
+build=${1:-build}
+openings=${2:-10000}
+program="$build/Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"
+if [[ ! -x $program ]]; then
+  echo "no bundle at $program; build first" >&2
+  exit 1
+fi
+scratch=$(mktemp -d)
+pid=
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+
+{
+  printf '{"cpu": 0, "script": ['
+  for ((i = 0; i < openings; ++i)); do
+    ((i > 0)) && printf ', '
+    ((i == 100)) && printf '{"delay_ms": 2000}, '
+    printf '{"open_menu": true}'
+  done
+  printf ']}\n'
+} >"$scratch/scenario.json"
+
+GORVATH_KELVO_SIM_DESKTOP="$scratch/scenario.json" GORVATH_KELVO_SIM_LOG="$scratch/log.jsonl" \
+  "$program" >/dev/null &
+pid=$!
+
+opened() { local n; n=$(grep -c '"event":"menu"' "$scratch/log.jsonl" 2>/dev/null) || true; echo "${n:-0}"; }
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
+wait_for_menus() {
+  while (($(opened) < $1)); do
+    kill -0 "$pid" 2>/dev/null || { echo "the application ended early" >&2; exit 1; }
+    sleep 0.2
+  done
+}
+
+wait_for_menus 100
+early=$(rss_kib)
+wait_for_menus "$openings"
+late=$(rss_kib)
+echo "resident memory after 100 openings: ${early} KiB"
+echo "resident memory after ${openings} openings: ${late} KiB"
+echo "growth: $((late - early)) KiB"
