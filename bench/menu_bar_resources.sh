@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The menu-bar application's resident memory and CPU time per minute, on the simulated
 # default desktop (its two displays; the scenario gives only the load): idle at load 0 (the
-# horse stands) and animating at load 100 (it gallops at 20 frames per second). Each phase runs the built bundle on its own for WARMUP seconds, then
-# measures over SECONDS seconds of real time (at least 60) from /proc/PID/stat
+# horse stands) and animating at load 100 (it gallops at 20 frames per second). Each phase
+# runs the built bundle on its own for WARMUP seconds, then measures over SECONDS seconds of
+# real time (at least 60) from /proc/PID/stat
 # (utime + stime, in clock ticks of 10 ms) and /proc/PID/status (VmRSS, VmHWM). The
 # threads' run time in nanoseconds (/proc/PID/task/*/schedstat) is given beside it, since
 # an idle minute may take less than one clock tick.
