@@ -44,17 +44,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--selftest]" >&2; exit 2 ;;
 esac
 
-packages=(clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+scripts/deps.sh clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake
 
 clang=clang++-19
 linker=ld64.lld-19
