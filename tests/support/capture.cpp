@@ -1,5 +1,8 @@
 #include "support/capture.h"
 
+#include <fstream>
+#include <vector>
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -66,13 +69,24 @@ std::set<long> thread_ids() {
   return ids;
 }
 
-bool no_threads_beyond(const std::set<long>& before) {
+::testing::AssertionResult no_threads_beyond(const std::set<long>& before) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
-    bool beyond = false;
-    for (long id : thread_ids()) beyond = beyond || !before.contains(id);
-    if (!beyond) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::vector<long> beyond;
+    for (long id : thread_ids()) {
+      if (!before.contains(id)) beyond.push_back(id);
+    }
+    if (beyond.empty()) return ::testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() > deadline) {
+      auto failure = ::testing::AssertionFailure() << "threads left:";
+      for (long id : beyond) {
+        std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        failure << " " << id << " (" << name << ")";
+      }
+      return failure;
+    }
     std::this_thread::yield();
   }
 }

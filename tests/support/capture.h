@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <set>
@@ -34,7 +36,7 @@ std::set<long> thread_ids();
 /// Whether every thread not in `before` has gone. A thread that was just joined can stay
 /// listed a moment longer while the system finishes it, so this waits up to 2 seconds for
 /// the list to shrink back.
-bool no_threads_beyond(const std::set<long>& before);
+::testing::AssertionResult no_threads_beyond(const std::set<long>& before);
 
 /// Waits until `condition` holds, asking it again and again, for at most `limit`; gives
 /// whether it held. For outcomes that another thread brings about.
