@@ -93,16 +93,15 @@ pictures::DesktopMap desktop_map(World& world) {
 
 Result<std::unique_ptr<World::Pictures>> World::Pictures::open(const std::string& directory) {
   if (directory.empty()) return fail("no directory named");
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) return fail(error.message());
-  if (!std::filesystem::is_directory(directory, error)) return fail("not a directory");
-  if (::access(directory.c_str(), W_OK | X_OK) != 0) return fail(std::strerror(errno));
   // Loaded once for the process and never unloaded: worlds come and go in tests.
   void* module = ::dlopen(GK_PICTURES_MODULE, RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) return fail(std::string("the drawing module cannot be loaded: ") + ::dlerror());
   const auto* entry = static_cast<const pictures::ModuleEntry*>(::dlsym(module, pictures::kModuleEntry));
   if (entry == nullptr) return fail(std::string("the drawing module has no entry: ") + GK_PICTURES_MODULE);
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) return fail(error.message());
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return fail(std::strerror(errno));
   return std::unique_ptr<Pictures>(new Pictures(directory, entry));
 }
 

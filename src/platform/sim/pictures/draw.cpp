@@ -321,13 +321,8 @@ void draw_menu(cairo_t* cr, const Scene& scene, const Layout& layout) {
       cairo_stroke(cr);
       continue;
     }
-    if (row.checked) {
-      set_colour(cr, row.enabled ? kLabel : kTertiaryLabel);
-      const double size = box.check.width;
-      draw_symbol(cr, "checkmark",
-                  {box.check.x, std::round(box.check.y + (box.check.height - size) / 2), size, size});
-    }
     if (row.view) {
+      // A custom view is all the row shows: no title, no checkmark.
       const HeaderView& view = *row.view;
       if (view.symbol) {
         set_colour(cr, system_colour(view.tint));
@@ -340,6 +335,11 @@ void draw_menu(cairo_t* cr, const Scene& scene, const Layout& layout) {
       continue;
     }
     set_colour(cr, row.enabled ? kLabel : kTertiaryLabel);
+    if (row.checked) {
+      const double size = box.check.width;
+      draw_symbol(cr, "checkmark",
+                  {box.check.x, std::round(box.check.y + (box.check.height - size) / 2), size, size});
+    }
     draw_text_centred(cr, row.title, kMenuFont, box.text.x, box.text.y, box.text.height);
   }
 }
@@ -566,13 +566,11 @@ std::vector<Rect> guarded_strips(const DesktopMap& map) {
 
 Layout lay_out(const Scene& scene) {
   Layout layout;
-  double status_width = 0;
   if (scene.status) {
-    status_width = status_contents_width(*scene.status) + 2 * kStatusPadding;
-    layout.status_item = {kStatusX, 1, status_width, kBarHeight - 2};
+    layout.status_item = {kStatusX, 1, status_contents_width(*scene.status) + 2 * kStatusPadding, kBarHeight - 2};
   }
 
-  double menu_width = status_width;
+  double menu_width = 0;
   double y = kBarHeight + kMenuGap + kMenuPadding;
   std::vector<double> heights;
   for (const MenuRow& row : scene.menu) {
