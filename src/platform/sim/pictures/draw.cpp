@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace gorvath_kelvo::platform::sim::pictures {
@@ -160,18 +161,21 @@ std::pair<double, double> row_size(const MenuRow& row) {
   return {kRowHeight, kTextX + measure_text(row.title, kMenuFont).first + kTextTrailing};
 }
 
-// The symbols the menu's views show, drawn on a 16-unit grid in the current source colour:
-// small approximations of the system's symbol images.
-void symbol_path_pin(cairo_t* cr) {
-  cairo_move_to(cr, 5.6, 1.6);
-  cairo_line_to(cr, 10.4, 1.6);
-  cairo_line_to(cr, 10.4, 6.6);
-  cairo_line_to(cr, 12.6, 9.6);
-  cairo_line_to(cr, 3.4, 9.6);
-  cairo_line_to(cr, 5.6, 6.6);
-  cairo_close_path(cr);
+// A path through the points, from `offset`.
+void polyline(cairo_t* cr, std::initializer_list<Point> points, Point offset = {}) {
+  bool first = true;
+  for (const Point& p : points) {
+    if (first) {
+      cairo_move_to(cr, offset.x + p.x, offset.y + p.y);
+    } else {
+      cairo_line_to(cr, offset.x + p.x, offset.y + p.y);
+    }
+    first = false;
+  }
 }
 
+// The symbols the menu's views show, drawn on a 16-unit grid in the current source colour:
+// small approximations of the system's symbol images.
 void draw_symbol(cairo_t* cr, const std::string& name, Rect box) {
   cairo_save(cr);
   cairo_translate(cr, box.x, box.y);
@@ -179,49 +183,35 @@ void draw_symbol(cairo_t* cr, const std::string& name, Rect box) {
   cairo_set_line_width(cr, 1.4);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const auto ring = [&] {
+    cairo_arc(cr, 8, 8, 6.6, 0, 2 * M_PI);
+    cairo_stroke(cr);
+  };
   if (name == "pin" || name == "pin.fill") {
-    symbol_path_pin(cr);
-    if (name == "pin.fill") {
-      cairo_fill_preserve(cr);
-    }
-    cairo_stroke(cr);
-    cairo_move_to(cr, 8, 9.6);
-    cairo_line_to(cr, 8, 15);
-    cairo_stroke(cr);
+    // A pushpin: its head, the flared collar, the needle.
+    polyline(cr, {{5.6, 1.6}, {10.4, 1.6}, {10.4, 6.6}, {12.6, 9.6}, {3.4, 9.6}, {5.6, 6.6}});
+    cairo_close_path(cr);
+    if (name == "pin.fill") cairo_fill_preserve(cr);
+    polyline(cr, {{8, 9.6}, {8, 15}});
   } else if (name == "clock") {
-    cairo_arc(cr, 8, 8, 6.6, 0, 2 * M_PI);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 8, 4.2);
-    cairo_line_to(cr, 8, 8);
-    cairo_line_to(cr, 10.8, 9.8);
-    cairo_stroke(cr);
+    ring();
+    polyline(cr, {{8, 4.2}, {8, 8}, {10.8, 9.8}});
   } else if (name == "arrow.right.circle") {
-    cairo_arc(cr, 8, 8, 6.6, 0, 2 * M_PI);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 4.6, 8);
-    cairo_line_to(cr, 11, 8);
-    cairo_move_to(cr, 8.2, 5.1);
-    cairo_line_to(cr, 11.1, 8);
-    cairo_line_to(cr, 8.2, 10.9);
-    cairo_stroke(cr);
+    ring();
+    polyline(cr, {{4.6, 8}, {11, 8}});
+    polyline(cr, {{8.2, 5.1}, {11.1, 8}, {8.2, 10.9}});
   } else if (name == "checkmark") {
     cairo_set_line_width(cr, 1.9);
-    cairo_move_to(cr, 3, 8.6);
-    cairo_line_to(cr, 6.6, 12.2);
-    cairo_line_to(cr, 13.2, 3.8);
-    cairo_stroke(cr);
+    polyline(cr, {{3, 8.6}, {6.6, 12.2}, {13.2, 3.8}});
   } else if (name == "exclamationmark.triangle") {
-    cairo_move_to(cr, 8, 1.8);
-    cairo_line_to(cr, 15, 14);
-    cairo_line_to(cr, 1, 14);
+    polyline(cr, {{8, 1.8}, {15, 14}, {1, 14}});
     cairo_close_path(cr);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 8, 6);
-    cairo_line_to(cr, 8, 9.6);
+    polyline(cr, {{8, 6}, {8, 9.6}});
     cairo_stroke(cr);
     cairo_arc(cr, 8, 11.8, 0.9, 0, 2 * M_PI);
     cairo_fill(cr);
   }
+  cairo_stroke(cr);
   cairo_restore(cr);
 }
 
@@ -401,10 +391,7 @@ Rect guard_on_map(const Layout& layout, Rect strip, DesktopMap::Edge edge) {
 }
 
 void pointer_path(cairo_t* cr, Point tip) {
-  static constexpr Point kArrow[] = {{0, 0}, {0, 12.5}, {3.1, 9.7}, {5.2, 14.4}, {7.1, 13.6},
-                                     {5.1, 9}, {9, 9}};
-  cairo_move_to(cr, tip.x + kArrow[0].x, tip.y + kArrow[0].y);
-  for (const Point& p : kArrow) cairo_line_to(cr, tip.x + p.x, tip.y + p.y);
+  polyline(cr, {{0, 0}, {0, 12.5}, {3.1, 9.7}, {5.2, 14.4}, {7.1, 13.6}, {5.1, 9}, {9, 9}}, tip);
   cairo_close_path(cr);
 }
 
