@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 
 namespace gorvath_kelvo::platform::sim::pictures {
@@ -42,6 +43,8 @@ MenuRow logged_row(const json& item) {
 }  // namespace
 
 Result<std::vector<LoggedMenu>> read_logged_menus(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return fail("is a directory");
   std::ifstream in(path);
   if (!in) return fail("cannot be read");
   std::vector<LoggedMenu> menus;
