@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <numbers>
 
 namespace gorvath_kelvo::platform::sim::pictures {
 
@@ -76,10 +77,10 @@ void rounded_rect(cairo_t* cr, Rect r, double radius) {
   const double right = r.x + r.width;
   const double bottom = r.y + r.height;
   cairo_new_sub_path(cr);
-  cairo_arc(cr, right - radius, r.y + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, right - radius, bottom - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, r.x + radius, bottom - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 3 * M_PI / 2);
+  cairo_arc(cr, right - radius, r.y + radius, radius, -std::numbers::pi / 2, 0);
+  cairo_arc(cr, right - radius, bottom - radius, radius, 0, std::numbers::pi / 2);
+  cairo_arc(cr, r.x + radius, bottom - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+  cairo_arc(cr, r.x + radius, r.y + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
   cairo_close_path(cr);
 }
 
@@ -184,7 +185,7 @@ void draw_symbol(cairo_t* cr, const std::string& name, Rect box) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const auto ring = [&] {
-    cairo_arc(cr, 8, 8, 6.6, 0, 2 * M_PI);
+    cairo_arc(cr, 8, 8, 6.6, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
   };
   if (name == "pin" || name == "pin.fill") {
@@ -208,7 +209,7 @@ void draw_symbol(cairo_t* cr, const std::string& name, Rect box) {
     cairo_close_path(cr);
     polyline(cr, {{8, 6}, {8, 9.6}});
     cairo_stroke(cr);
-    cairo_arc(cr, 8, 11.8, 0.9, 0, 2 * M_PI);
+    cairo_arc(cr, 8, 11.8, 0.9, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
   }
   cairo_stroke(cr);
@@ -486,7 +487,7 @@ void draw_map(cairo_t* cr, const DesktopMap& map, const Layout& layout) {
   if (map.pinned) draw_legend_swatch(cr, x, y, kGuardColour, "guarded by the pin");
 }
 
-// Takes `blocked` out of the half-open intervals.
+// Takes [from, to) out of the half-open intervals.
 void subtract(std::vector<std::pair<double, double>>& intervals, double from, double to) {
   std::vector<std::pair<double, double>> out;
   for (const auto& [a, b] : intervals) {

@@ -78,12 +78,12 @@ Status write_png(cairo_surface_t* surface, const std::string& path);
 /// another display continues past it. None when the map is not pinned.
 std::vector<Rect> guarded_strips(const DesktopMap& map);
 
-/// Sets a text in the pictures' fonts. `size` in pixels.
+/// A text face of the pictures: its size in pixels and weight.
 struct TextStyle {
   double size = 13.5;
   bool semibold = false;
 };
-/// The width and height a text takes.
+/// The width and height a text takes in the pictures' font.
 std::pair<double, double> measure_text(const std::string& text, TextStyle style);
 /// Draws a text with its top left corner at (x, y) in the source colour of `cr`.
 void draw_text(cairo_t* cr, const std::string& text, TextStyle style, double x, double y);
