@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those that are missing; or,
 # given package names, those packages instead (scripts/check-macos.sh names its own).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libicu-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libicu-dev
+          libcairo2-dev libpango1.0-dev fonts-inter)
 if (($#)); then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do

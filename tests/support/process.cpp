@@ -51,6 +51,9 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!options.working_directory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
+  }
   // The child starts with default signal dispositions, as from a shell.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

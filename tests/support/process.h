@@ -29,6 +29,8 @@ struct RunOptions {
   bool close_stdout = false;
   /// Start the child without a standard output at all (descriptor 1 closed, as `>&-`).
   bool no_stdout = false;
+  /// Start the child in this directory (empty: the test's own).
+  std::string working_directory = {};
   /// Give up and kill the child after this long.
   std::chrono::milliseconds timeout{20000};
 };

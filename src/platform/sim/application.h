@@ -15,4 +15,16 @@ ViewObject* retain(ViewObject* view);
 /// A menu's items as the `menu` log event lists them, top to bottom.
 LogValue describe_menu(const std::vector<MenuItemFacts>& items);
 
+/// The first view of the kind in the tree, depth first in subview order, or null. With
+/// `origin`, also where it lies in the root view's coordinates.
+const ViewFacts* first_view(const ViewFacts& root, ViewFacts::Kind kind, Point* origin = nullptr);
+
+/// The button of the newest status item still in the menu bar (a reference for the caller),
+/// or an empty handle.
+Button status_item_button();
+
+/// What a button shows now: its image (a reference for the caller, or an empty handle) and
+/// its title (none when never set).
+std::pair<Image, std::optional<std::string>> button_shows(ButtonObject* button);
+
 }  // namespace gorvath_kelvo::platform::sim

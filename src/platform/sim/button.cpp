@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "platform/sim/application.h"
 #include "platform/sim/log.h"
 #include "platform/sim/images.h"
 #include "platform/sim/world.h"
@@ -57,6 +58,11 @@ void button_set_title(ButtonObject* button, std::string_view title) {
 namespace sim {
 
 Button World::make_button() { return Button(new ButtonObject); }
+
+std::pair<Image, std::optional<std::string>> button_shows(ButtonObject* button) {
+  std::lock_guard lock(button->mutex);
+  return {Image(button->image != nullptr ? retain(button->image) : nullptr), button->title};
+}
 
 ButtonFacts button_facts(const ButtonObject* button) {
   std::lock_guard lock(button->mutex);

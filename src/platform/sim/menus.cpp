@@ -11,6 +11,7 @@
 #include "platform/sim/application.h"
 #include "platform/sim/log.h"
 #include "platform/sim/objc.h"
+#include "platform/sim/pictures.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -133,7 +134,9 @@ Menu open_status_menu(sim::World& world) {
     sim::send(delegate.get(), needs_update, object(menu.get()));
   }
   delegate.reset();
-  sim::log(world, "menu", {{"items", sim::describe_menu(sim::menu_facts(menu.get()))}});
+  const std::vector<sim::MenuItemFacts> items = sim::menu_facts(menu.get());
+  sim::log(world, "menu", {{"items", sim::describe_menu(items)}});
+  if (auto* pictures = world.pictures()) pictures->menu_opened(world, items);
   return menu;
 }
 
@@ -226,20 +229,26 @@ std::vector<MenuItemFacts> menu_facts(MenuObject* menu) {
   return out;
 }
 
-namespace {
-
-// The first view of the kind in the tree, depth-first in subview order.
-const ViewFacts* first_of(const ViewFacts& view, ViewFacts::Kind kind) {
-  if (view.kind == kind) return &view;
-  for (const ViewFacts& subview : view.subviews) {
-    if (const ViewFacts* found = first_of(subview, kind)) return found;
+const ViewFacts* first_view(const ViewFacts& root, ViewFacts::Kind kind, Point* origin) {
+  if (root.kind == kind) {
+    if (origin != nullptr) *origin = {};
+    return &root;
+  }
+  for (const ViewFacts& subview : root.subviews) {
+    if (const ViewFacts* found = first_view(subview, kind, origin)) {
+      // A subview's frame is in its superview's coordinates.
+      if (origin != nullptr) *origin = {origin->x + subview.frame.x, origin->y + subview.frame.y};
+      return found;
+    }
   }
   return nullptr;
 }
 
+namespace {
+
 LogValue describe_view(const ViewFacts& view) {
-  const ViewFacts* label = first_of(view, ViewFacts::Kind::Label);
-  const ViewFacts* image_view = first_of(view, ViewFacts::Kind::ImageView);
+  const ViewFacts* label = first_view(view, ViewFacts::Kind::Label);
+  const ViewFacts* image_view = first_view(view, ViewFacts::Kind::ImageView);
   return LogValue::Object{
       {"text", label != nullptr ? LogValue(label->text) : LogValue()},
       {"symbol", image_view != nullptr ? LogValue(image_view->symbol) : LogValue()},

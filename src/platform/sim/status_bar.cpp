@@ -126,6 +126,13 @@ Menu status_item_menu() {
   return Menu(menu);
 }
 
+Button status_item_button() {
+  auto& b = bar();
+  std::lock_guard lock(b.mutex);
+  if (b.items.empty() || !b.items.back()->button) return Button();
+  return button_retain(b.items.back()->button.get());
+}
+
 bool has_status_item() {
   auto& b = bar();
   std::lock_guard lock(b.mutex);

@@ -12,6 +12,7 @@
 #include "platform/sim/images.h"
 #include "platform/sim/log_writer.h"
 #include "platform/sim/objc.h"
+#include "platform/sim/pictures.h"
 #include "platform/sim/runtime.h"
 #include "text/render.h"
 
@@ -42,6 +43,13 @@ void start_from_environment() {
   if (const char* path = std::getenv("GORVATH_KELVO_SIM_LOG"); path != nullptr) {
     if (auto opened = world->open_log(path); !opened) {
       std::fprintf(stderr, "gorvath-kelvo: log %s: %s\n", text::quoted(path).c_str(), opened.error().c_str());
+      std::_Exit(2);
+    }
+  }
+  if (const char* directory = std::getenv("GORVATH_KELVO_SIM_PICTURES"); directory != nullptr) {
+    if (auto taken = world->take_pictures(directory); !taken) {
+      std::fprintf(stderr, "gorvath-kelvo: pictures %s: %s\n", text::quoted(directory).c_str(),
+                   taken.error().c_str());
       std::_Exit(2);
     }
   }
@@ -81,6 +89,13 @@ void World::install(std::unique_ptr<World> world) {
 }
 
 Status World::open_log(const std::string& path) { return log_->open(path); }
+
+Status World::take_pictures(const std::string& directory) {
+  auto pictures = Pictures::open(directory);
+  if (!pictures) return fail(pictures.error());
+  pictures_ = std::move(*pictures);
+  return {};
+}
 
 void World::keep_log() { log_->keep(); }
 

@@ -184,6 +184,13 @@ class World {
   /// Writes the log to this file from now on (created or truncated).
   Status open_log(const std::string& path);
 
+  /// Draws a picture of every menu from now on as it opens (`open_menu`, `choose`):
+  /// DIRECTORY/menu-000.png, menu-001.png, … in the order menus open, each the menu bar
+  /// around the status item, the menu and a map of the desktop. The directory is made when
+  /// it is missing. Loads the drawing code, which nothing loads otherwise; the message says
+  /// why pictures cannot be taken. Call it before the script starts.
+  Status take_pictures(const std::string& directory);
+
   /// Keeps every log line in memory from now on, for `log_lines` (in-process tests).
   /// Without it the world keeps none.
   void keep_log();
@@ -337,6 +344,10 @@ class World {
   class Log;
   Log& log_writer() { return *log_; }
 
+  /// The pictures taken when menus open (sim/pictures.h), or null without pictures.
+  class Pictures;
+  Pictures* pictures() { return pictures_.get(); }
+
   /// The Dock's edge by its orientation preference: "left", "bottom" or "right", and the
   /// bottom for anything else.
   enum class DockEdge { Left, Bottom, Right };
@@ -354,6 +365,7 @@ class World {
   std::atomic<std::int64_t> virtual_now_{0};
 
   std::unique_ptr<Log> log_;
+  std::unique_ptr<Pictures> pictures_;
   // Made last and stopped first: its threads use everything above.
   std::unique_ptr<Machinery> machinery_;
 };

@@ -1,0 +1,263 @@
+// Pictures of the simulated desktop, from the built bundle on scenario files: one PNG per
+// menu opened, and in each what a reader looks for, found where the drawing code's layout
+// says it lies.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sim/pictures/draw.h"
+#include "platform/sim/pictures/logged.h"
+#include "support/process.h"
+
+namespace gorvath_kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pictures = platform::sim::pictures;
+using platform::Rect;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+
+  pictures::Colour at(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // 0 for white, 255 for black.
+  int darkness(int x, int y) const {
+    const pictures::Colour c = at(x, y);
+    return 255 - (299 * c.red + 587 * c.green + 114 * c.blue) / 1000;
+  }
+  // Calls `f(x, y)` for every pixel whose centre lies inside `r`.
+  template <class F>
+  void each(Rect r, F f) const {
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y) {
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
+        f(x, y);
+      }
+    }
+  }
+};
+
+std::optional<Picture> read_png(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  Picture picture;
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  return picture;
+}
+
+bool inside(Rect r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
+
+std::vector<std::string> files_in(const fs::path& directory) {
+  std::vector<std::string> names;
+  if (!fs::exists(directory)) return names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The mean darkness of a row's ink: the pixels of its text area clearly darker than the
+// menu behind them. None when the row has no ink.
+std::optional<double> ink(const Picture& picture, const pictures::RowBox& row) {
+  // The menu's own shade is the lightest pixel of the row; ink is what lies well below it.
+  int lightest = 255;
+  picture.each(row.text, [&](int x, int y) { lightest = std::min(lightest, picture.darkness(x, y)); });
+  long sum = 0;
+  long count = 0;
+  picture.each(row.text, [&](int x, int y) {
+    if (picture.darkness(x, y) > lightest + 24) {
+      sum += picture.darkness(x, y) - lightest;
+      ++count;
+    }
+  });
+  if (count == 0) return std::nullopt;
+  return static_cast<double>(sum) / static_cast<double>(count);
+}
+
+const pictures::MapDisplay kBuiltIn{1, {0, 0, 1512, 982}, "Built-in Retina Display"};
+pictures::MapDisplay monitor(platform::DisplayId id) { return {id, {1512, 0, 1920, 1080}, "27-inch Monitor"}; }
+
+TEST(Pictures, EveryMenuIsDrawnWhereItsLayoutSays) {
+  const std::string directory = testing::scratch_path("pictures");
+  const std::string log = testing::scratch_path("log.jsonl");
+  const testing::Finished run = testing::run_program(
+      GK_BUNDLE_PROGRAM, {},
+      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", std::string(GK_SCENARIOS) + "/menu-bar-pin-unplug-replug.json"},
+                       {"GORVATH_KELVO_SIM_LOG", log},
+                       {"GORVATH_KELVO_SIM_PICTURES", directory}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  auto menus = pictures::read_logged_menus(log);
+  ASSERT_TRUE(menus) << menus.error();
+
+  // The desktop at each opening, as the scenario's script leaves it: the monitor unplugged
+  // before menu 3 and plugged back in as display 7 before menu 4.
+  struct Row {
+    std::vector<pictures::MapDisplay> displays;
+    platform::DisplayId dock;
+    bool pinned;
+    std::optional<std::size_t> checked;  ///< the row with the checkmark
+  };
+  const std::vector<Row> rows{
+      {{kBuiltIn, monitor(2)}, 1, false, std::nullopt},
+      {{kBuiltIn, monitor(2)}, 1, false, std::nullopt},
+      {{kBuiltIn, monitor(2)}, 2, true, 3},
+      {{kBuiltIn}, 1, false, std::nullopt},
+      {{kBuiltIn, monitor(7)}, 7, true, 3},
+      {{kBuiltIn, monitor(7)}, 7, true, 3},
+  };
+  ASSERT_EQ(menus->size(), rows.size());
+  std::vector<std::string> expected_files;
+  for (std::size_t i = 0; i < rows.size(); ++i) expected_files.push_back("menu-00" + std::to_string(i) + ".png");
+  EXPECT_EQ(files_in(directory), expected_files);
+
+  std::vector<double> enabled_ink;
+  std::vector<double> disabled_ink;
+  std::vector<Picture> drawn;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("menu " + std::to_string(i));
+    const Row& row = rows[i];
+    const auto picture = read_png(fs::path(directory) / expected_files[i]);
+    ASSERT_TRUE(picture);
+    pictures::Scene scene;
+    scene.menu = (*menus)[i].menu;
+    scene.map.emplace();
+    scene.map->displays = row.displays;
+    scene.map->dock_display = row.dock;
+    scene.map->pinned = row.pinned;
+    const pictures::Layout layout = pictures::lay_out(scene);
+    EXPECT_EQ(picture->width, layout.width);
+    EXPECT_EQ(picture->height, layout.height);
+    ASSERT_EQ(layout.rows.size(), scene.menu.size());
+
+    for (std::size_t r = 0; r < scene.menu.size(); ++r) {
+      const pictures::MenuRow& item = scene.menu[r];
+      // A custom view is all the row shows.
+      if (item.separator || item.view) continue;
+      SCOPED_TRACE("row " + std::to_string(r) + " " + item.title);
+      int dark = 0;
+      picture->each(layout.rows[r].check, [&](int x, int y) { dark += picture->darkness(x, y) > 128 ? 1 : 0; });
+      if (row.checked == r) {
+        EXPECT_GT(dark, 4);
+      } else {
+        EXPECT_EQ(dark, 0);
+      }
+      const auto mean = ink(*picture, layout.rows[r]);
+      ASSERT_TRUE(mean) << "no text drawn";
+      (item.enabled ? enabled_ink : disabled_ink).push_back(*mean);
+    }
+
+    // The Dock's bar lies on the display it shows on; the guarded strips, while pinned, on
+    // the others.
+    std::set<platform::DisplayId> dock_on;
+    std::set<platform::DisplayId> guards_on;
+    long dock_pixels = 0;
+    long outside = 0;
+    picture->each(layout.map_area, [&](int x, int y) {
+      const pictures::Colour c = picture->at(x, y);
+      if (c != pictures::kDockColour && c != pictures::kGuardColour) return;
+      bool placed = false;
+      for (const auto& [id, r] : layout.displays) {
+        if (!inside(r, x, y)) continue;
+        (c == pictures::kDockColour ? dock_on : guards_on).insert(id);
+        placed = true;
+      }
+      dock_pixels += c == pictures::kDockColour ? 1 : 0;
+      outside += placed ? 0 : 1;
+    });
+    EXPECT_GT(dock_pixels, 20);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(dock_on, std::set<platform::DisplayId>{row.dock});
+    EXPECT_EQ(guards_on, row.pinned ? std::set<platform::DisplayId>{1} : std::set<platform::DisplayId>{});
+    drawn.push_back(*picture);
+  }
+
+  ASSERT_FALSE(enabled_ink.empty());
+  ASSERT_FALSE(disabled_ink.empty());
+  EXPECT_LT(*std::max_element(disabled_ink.begin(), disabled_ink.end()),
+            *std::min_element(enabled_ink.begin(), enabled_ink.end()));
+  // Menu 2 has one row more than menu 0; menu 3's reason line is the longest title.
+  ASSERT_EQ(drawn.size(), rows.size());
+  EXPECT_GT(drawn[2].height, drawn[0].height);
+  EXPECT_GT(drawn[3].width, drawn[2].width);
+
+  // The contact sheet of the same log: every menu, in a sheet larger than any picture.
+  const std::string sheet = testing::scratch_path("sheet.png");
+  const testing::Finished made = testing::run_program(GK_CONTACT_SHEET, {log, sheet});
+  EXPECT_EQ(made.status, 0) << made.err;
+  const auto sheet_picture = read_png(sheet);
+  ASSERT_TRUE(sheet_picture);
+  for (const Picture& picture : drawn) {
+    EXPECT_GT(sheet_picture->width, 2 * picture.width);
+    EXPECT_GT(sheet_picture->height, picture.height);
+  }
+  fs::remove_all(directory);
+  fs::remove(log);
+  fs::remove(sheet);
+}
+
+TEST(Pictures, WithoutTheVariableNothingIsWritten) {
+  // The run's own directory, home and temporary directory are one empty directory; only
+  // the log, elsewhere, is written.
+  const fs::path home = testing::scratch_path("home");
+  fs::create_directories(home);
+  const std::string log = testing::scratch_path("log.jsonl");
+  const testing::Finished run = testing::run_program(
+      GK_BUNDLE_PROGRAM, {},
+      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", std::string(GK_SCENARIOS) + "/pictures-pinned.json"},
+                       {"GORVATH_KELVO_SIM_LOG", log},
+                       {"HOME", home.string()},
+                       {"TMPDIR", home.string()}},
+       .working_directory = home.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(testing::read_file(log).find("\"event\":\"menu\""), std::string::npos);
+  EXPECT_EQ(files_in(home), std::vector<std::string>{});
+  fs::remove_all(home);
+  fs::remove(log);
+}
+
+TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
+  const fs::path root = testing::scratch_path("unusable");
+  fs::create_directories(root);
+  const std::string file = testing::write_file((root / "file").string(), "x");
+  struct Case {
+    const char* name;
+    std::string directory;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a file", file, "Not a directory"},
+      {"under a file", file + "/pictures", "Not a directory"},
+      {"empty", "", "no directory named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::Finished run =
+        testing::run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_PICTURES", c.directory}}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "gorvath-kelvo: pictures \"" + c.directory + "\": " + c.problem + "\n");
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace gorvath_kelvo
