@@ -78,7 +78,7 @@ std::optional<Point> constrain_at(std::span<const Screen> screens, layout::Displ
   const double along = A::along(location);
   const double across = A::across(location);
   constexpr std::size_t kNoted = 8;
-  std::array<const Screen*, kNoted> spanning{};
+  std::array<const Screen*, kNoted> spanning;  // only the first `noted` are read
   std::size_t noted = 0;
   const Screen* under = nullptr;
   bool overlapped = false;
