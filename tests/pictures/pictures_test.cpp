@@ -3,7 +3,6 @@
 // says it lies.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/sim/pictures/draw.h"
 #include "platform/sim/pictures/logged.h"
+#include "platform/sim/png.h"
 #include "support/process.h"
 
 namespace gorvath_kelvo {
@@ -49,19 +49,9 @@ struct Picture {
 };
 
 std::optional<Picture> read_png(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
-  Picture picture;
-  picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
+  auto pixels = platform::sim::read_png(path.c_str());
+  if (!pixels) return std::nullopt;
+  return Picture{pixels->width, pixels->height, std::move(pixels->rgba)};
 }
 
 bool inside(Rect r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }

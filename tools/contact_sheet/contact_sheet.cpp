@@ -4,8 +4,6 @@
 // program's horse frames from DIR (by default the source tree's), since a log names an
 // image only by its number.
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +16,7 @@
 
 #include "platform/sim/pictures/draw.h"
 #include "platform/sim/pictures/logged.h"
+#include "platform/sim/png.h"
 
 namespace {
 
@@ -43,22 +42,15 @@ struct Frames {
     if (auto it = decoded.find(png); it != decoded.end()) return it->second;
     std::optional<StatusFace> face;
     if (png >= 0 && static_cast<std::size_t>(png) < files.size()) {
-      png_image image{};
-      image.version = PNG_IMAGE_VERSION;
-      if (png_image_begin_read_from_file(&image, files[static_cast<std::size_t>(png)].c_str()) != 0) {
-        image.format = PNG_FORMAT_RGBA;
-        StatusFace read;
-        read.rgba.resize(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, read.rgba.data(), 0, nullptr) != 0) {
-          read.pixel_width = static_cast<int>(image.width);
-          read.pixel_height = static_cast<int>(image.height);
-          read.width = kStatusImagePoints;
-          read.height = kStatusImagePoints;
-          read.is_template = true;
-          face = std::move(read);
-        }
+      if (auto pixels = gorvath_kelvo::platform::sim::read_png(files[static_cast<std::size_t>(png)].c_str())) {
+        face.emplace();
+        face->pixel_width = pixels->width;
+        face->pixel_height = pixels->height;
+        face->rgba = std::move(pixels->rgba);
+        face->width = kStatusImagePoints;
+        face->height = kStatusImagePoints;
+        face->is_template = true;
       }
-      png_image_free(&image);
     }
     decoded[png] = face;
     return face;

@@ -1,7 +1,6 @@
 #include "platform/sim/images.h"
 
-#include <png.h>
-
+#include "platform/sim/png.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -9,33 +8,6 @@ namespace gorvath_kelvo::platform {
 namespace {
 
 std::atomic<long> live{0};
-
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-// Decodes PNG data in memory into RGBA pixels; none when it is not a readable PNG.
-std::optional<Decoded> decode(std::span<const unsigned char> bytes) {
-  if (bytes.empty()) return std::nullopt;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  Decoded image;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  return image;
-}
 
 }  // namespace
 
@@ -52,7 +24,7 @@ Image image_init_with_data(std::span<const unsigned char> bytes) {
     return std::pair{index, state.faults.image == index};
   });
   if (fails) return Image();
-  auto decoded = decode(bytes);
+  auto decoded = sim::decode_png(bytes);
   if (!decoded) return Image();
   auto* image = new ImageObject;
   image->facts.index = index;
