@@ -1,7 +1,6 @@
 // Writes src/text/unicode_escape_table.inc: which code points the quoted error form writes as
 // \u{...}, read from this machine's ICU. Usage: make_escape_table OUTPUT
 
-#include <unicode/uchar.h>
 #include <unicode/uversion.h>
 
 #include <array>
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <vector>
+
+#include "escape_rule.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ constexpr char32_t kLast = 0x10ffff;
 constexpr unsigned kBlockShift = 8;
 constexpr char32_t kBlockSize = char32_t{1} << kBlockShift;
 using Block = std::array<std::uint64_t, kBlockSize / 64>;
-
-/// The rule the table records: controls, invisible format characters, surrogates, private
-/// use, unassigned code points, line and paragraph separators, spaces other than U+0020 and
-/// combining marks are escaped.
-bool needs_escape(char32_t code_point) {
-  constexpr std::uint32_t hidden = U_GC_CC_MASK | U_GC_CF_MASK | U_GC_CS_MASK | U_GC_CO_MASK |
-                                   U_GC_CN_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK | U_GC_ZS_MASK |
-                                   U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ME_MASK;
-  if (code_point == U' ') return false;
-  return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & hidden) != 0;
-}
 
 struct Table {
   char32_t end = 0;
@@ -42,7 +32,7 @@ Table build() {
   // at the one that holds it.
   char32_t last_shown = 0;
   for (char32_t c = 0; c <= kLast; ++c) {
-    if (!needs_escape(c)) last_shown = c;
+    if (!icu_needs_escape(c)) last_shown = c;
   }
   Table table;
   table.end = ((last_shown >> kBlockShift) + 1) << kBlockShift;
@@ -50,7 +40,7 @@ Table build() {
   for (char32_t first = 0; first < table.end; first += kBlockSize) {
     Block block{};
     for (char32_t offset = 0; offset < kBlockSize; ++offset) {
-      if (needs_escape(first + offset)) block[offset / 64] |= std::uint64_t{1} << (offset % 64);
+      if (icu_needs_escape(first + offset)) block[offset / 64] |= std::uint64_t{1} << (offset % 64);
     }
     const auto [it, added] = number.try_emplace(block, table.blocks.size());
     if (added) {
