@@ -11,8 +11,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/macos.cmake)
 set(CMAKE_OSX_DEPLOYMENT_TARGET ${GK_MACOS_MINIMUM_VERSION} CACHE STRING "The oldest macOS the program runs on")
 set(CMAKE_OSX_ARCHITECTURES "x86_64;arm64" CACHE STRING "The architectures of the universal executable")
 
-set(GK_APPLE_INFO_PLIST ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
-
 # The Apple backend: `objects`, the object library built from src/platform/apple, is
 # compiled by clang with blocks (NSTimer and notification blocks are block literals);
 # `interface`, the target programs link, links the frameworks it calls. AppKit is linked
@@ -37,18 +35,14 @@ endfunction()
 # certificate's name (a self-signed code-signing certificate will do) keeps the grant.
 set(GK_CODESIGN_IDENTITY "-" CACHE STRING "The codesign identity of the application bundle; - signs ad hoc")
 
-# The application bundle: after each build of `target`, lays out `bundle` (for example
-# "${CMAKE_BINARY_DIR}/Gorvath Kelvo.app") with the executable as Contents/MacOS/gorvath-kelvo
-# and an Info.plist for an agent application (LSUIElement: no Dock icon), then signs it
+# The application bundle, laid out by gk_bundle after each build of `target` and then signed
 # with GK_CODESIGN_IDENTITY so that macOS can identify it, for Accessibility permission among
 # others.
 function(gk_apple_application target bundle)
   find_program(GK_CODESIGN codesign REQUIRED)
-  configure_file(${GK_APPLE_INFO_PLIST} "${bundle}/Contents/Info.plist" @ONLY)
+  gk_bundle(${target} "${bundle}")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}/Contents/MacOS"
-    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${bundle}/Contents/MacOS/gorvath-kelvo"
     COMMAND ${GK_CODESIGN} --force --sign "${GK_CODESIGN_IDENTITY}" --timestamp=none "${bundle}"
-    COMMENT "Laying out and signing ${bundle}"
+    COMMENT "Signing ${bundle}"
     VERBATIM)
 endfunction()

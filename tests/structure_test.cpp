@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,26 +77,45 @@ TEST(Structure, NoFileIncludesItselfThroughOthers) {
   for (const auto& [file, includes] : graph) visit(file);
 }
 
+// What each module may include besides itself: the modules it links, as the build declares
+// them (module-uses.txt, one "name:used;used" line each), and the ones they link in turn.
+std::map<std::string, std::set<std::string>> modules_used() {
+  std::map<std::string, std::set<std::string>> direct;
+  std::ifstream file(GK_MODULE_USES);
+  for (std::string line; std::getline(file, line);) {
+    const auto colon = line.find(':');
+    auto& uses = direct[line.substr(0, colon)];
+    std::istringstream list(line.substr(colon + 1));
+    for (std::string used; std::getline(list, used, ';');) uses.insert(used);
+  }
+  std::map<std::string, std::set<std::string>> closed;
+  std::function<const std::set<std::string>&(const std::string&)> close = [&](const std::string& name) -> const std::set<std::string>& {
+    if (auto it = closed.find(name); it != closed.end()) return it->second;
+    std::set<std::string> all;
+    for (const auto& used : direct[name]) {
+      const auto& below = close(used);
+      all.insert(used);
+      all.insert(below.begin(), below.end());
+    }
+    return closed[name] = std::move(all);
+  };
+  for (const auto& [name, uses] : direct) close(name);
+  return closed;
+}
+
 TEST(Structure, ThePartsDependInOneDirection) {
-  // What each part may include besides itself: the product modules from the bottom up, the
-  // platform headers below all of them, the backends beside each other.
-  const std::map<std::string, std::set<std::string>> allowed{
-      {"base", {"platform"}},
+  // The product modules from the bottom up as the build links them, each with the platform
+  // headers below it; the platform headers below all of them; the backends beside each other.
+  auto allowed = modules_used();
+  ASSERT_TRUE(allowed.contains("main")) << "no module list at " << GK_MODULE_USES;
+  for (auto& [module, uses] : allowed) uses.insert("platform");
+  allowed.insert({
       {"platform", {"base"}},
-      {"text", {"base", "platform"}},
-      {"layout", {"base", "platform"}},
-      {"dock", {"base", "platform", "layout", "text"}},
-      {"movement", {"base", "platform", "layout", "text", "dock"}},
-      {"lock", {"base", "platform", "layout", "text", "dock"}},
-      {"cpu", {"base", "platform"}},
-      {"horse", {"base", "platform", "cpu"}},
-      {"menu", {"base", "platform", "layout", "text", "dock", "movement", "lock", "cpu", "horse"}},
-      {"main", {"base", "platform", "layout", "text", "dock", "movement", "lock", "cpu", "horse", "menu"}},
       {"platform/posix", {"base", "platform"}},
       // The simulated desktop writes its messages in the program's quoted form.
       {"platform/sim", {"base", "platform", "platform/posix", "text"}},
       {"platform/apple", {"base", "platform", "platform/posix"}},
-  };
+  });
   for (const auto& [file, includes] : include_graph()) {
     if (file.ends_with("_test.cpp")) continue;
     const std::string part = part_of(file);

@@ -21,14 +21,20 @@ TEST(AllocationCounter, CountsEveryFormOfOperatorNew) {
   EXPECT_EQ(counter.count(), 4u);
 }
 
+// Lets the compiler assume the memory is read, so that it keeps an allocation it could
+// otherwise leave out (clang does for a vector nothing reads).
+void keep(const void* memory) { asm volatile("" : : "g"(memory) : "memory"); }
+
 TEST(AllocationCounter, CountsLibraryAllocationsAndNests) {
   AllocationCounter outer;
   std::vector<int> numbers;
   numbers.reserve(100);
+  keep(numbers.data());
   {
     AllocationCounter inner;
     EXPECT_EQ(inner.count(), 0u);
     std::vector<int> more(numbers.capacity() + 1);
+    keep(more.data());
     EXPECT_EQ(inner.count(), 1u);
   }
   EXPECT_EQ(outer.count(), 2u);

@@ -23,22 +23,21 @@ struct LogValue {
   using List = std::vector<LogValue>;
   using Object = std::vector<LogField>;
 
+  // Defined below, where LogField is complete: a constructor's body may destroy the value.
   LogValue() = default;
-  LogValue(std::nullptr_t) {}
-  LogValue(bool flag) : value(flag) {}
+  LogValue(std::nullptr_t);
+  LogValue(bool flag);
   template <std::integral T>
     requires(!std::same_as<T, bool>)
-  LogValue(T number) : value(static_cast<std::int64_t>(number)) {}
-  LogValue(double number) : value(number) {}
-  LogValue(const char* text) : value(std::string(text)) {}
-  LogValue(std::string_view text) : value(std::string(text)) {}
-  LogValue(std::string text) : value(std::move(text)) {}
-  LogValue(List list) : value(std::move(list)) {}
-  LogValue(Object object) : value(std::move(object)) {}
+  LogValue(T number);
+  LogValue(double number);
+  LogValue(const char* text);
+  LogValue(std::string_view text);
+  LogValue(std::string text);
+  LogValue(List list);
+  LogValue(Object object);
   template <class T>
-  LogValue(const std::optional<T>& maybe) {
-    if (maybe) *this = LogValue(*maybe);
-  }
+  LogValue(const std::optional<T>& maybe);
 
   std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, List, Object> value;
 };
@@ -49,6 +48,22 @@ struct LogField {
 };
 
 using LogFields = std::vector<LogField>;
+
+inline LogValue::LogValue(std::nullptr_t) {}
+inline LogValue::LogValue(bool flag) : value(flag) {}
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+LogValue::LogValue(T number) : value(static_cast<std::int64_t>(number)) {}
+inline LogValue::LogValue(double number) : value(number) {}
+inline LogValue::LogValue(const char* text) : value(std::string(text)) {}
+inline LogValue::LogValue(std::string_view text) : value(std::string(text)) {}
+inline LogValue::LogValue(std::string text) : value(std::move(text)) {}
+inline LogValue::LogValue(List list) : value(std::move(list)) {}
+inline LogValue::LogValue(Object object) : value(std::move(object)) {}
+template <class T>
+LogValue::LogValue(const std::optional<T>& maybe) {
+  if (maybe) *this = LogValue(*maybe);
+}
 
 /// The value as JSON text, as the log writes it.
 std::string json_text(const LogValue& value);
