@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <csignal>
 #include <span>
 #include <string_view>
 
@@ -38,12 +39,18 @@ inline constexpr std::string_view kReleasedLine = "Released display {}\n";
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
                    const std::atomic<bool>& stop, platform::Descriptor release, std::atomic<bool>* active);
 
-/// The command line's lock: makes a socket pair, has SIGUSR1, SIGINT, SIGTERM and SIGHUP
-/// each write a byte into it (through a duplicate of the signal end that the handler keeps
-/// for the life of the process, chained after the handlers already there), holds with
-/// `hold_until` and, when released, writes `kReleasedLine`. A socket pair, duplicate
-/// or handler the system refuses ends in failure with its "{} (os error {})" text.
+/// The signals that end the command line's lock: SIGUSR1 releases it; SIGINT, SIGTERM and
+/// SIGHUP cancel it or, once it is active, release it too.
+inline constexpr int kReleaseSignals[] = {SIGUSR1, SIGINT, SIGTERM, SIGHUP};
+
+/// The command line's lock: makes a socket pair, has each of `kReleaseSignals` write a byte
+/// into it (through a duplicate of the signal end that the handler keeps for the life of the
+/// process, chained after the handlers already there), holds with `hold_until` and, when
+/// released, writes `kReleasedLine`. `signalled`, set by those signals before their bytes
+/// could be written, counts as a byte already written, so that a release signal between the
+/// move and the hold is not lost. A socket pair, duplicate or handler the system refuses
+/// ends in failure with its "{} (os error {})" text.
 Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-             const std::atomic<bool>& stop);
+             const std::atomic<bool>& stop, const std::atomic<bool>& signalled);
 
 }  // namespace gorvath_kelvo::lock

@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <memory>
+#include <thread>
 
 #include "layout/active_displays.h"
 #include "lock/tap.h"
@@ -97,6 +99,31 @@ TEST(HoldUntil, AByteAlreadyWaitingReleasesAtOnce) {
     EXPECT_TRUE(pair.release_closed());
   }
   before.expect_unchanged();
+}
+
+TEST(Hold, AReleaseSignalBeforeItsHandlersReleasesAtOnce) {
+  // The command line's hold after a SIGUSR1 that came once the move had ended, before the
+  // hold's byte writers were in place: the flag it set stands for its byte.
+  install_world(desktop());
+  const auto all = screens();
+  std::atomic<bool> stop{false};
+  std::atomic<bool> signalled{true};
+  // Should the hold wait for a signal instead, one comes after seconds, so the test ends.
+  std::atomic<bool> ended{false};
+  std::atomic<bool> waited{false};
+  std::thread watchdog([&] {
+    if (testing::eventually([&] { return ended.load(); })) return;
+    waited = true;
+    ::kill(::getpid(), SIGUSR1);
+  });
+  CapturedOutput out;
+  const Outcome result = hold(all, 2, Edge::Bottom, stop, signalled);
+  ended = true;
+  watchdog.join();
+  EXPECT_FALSE(waited.load()) << "the hold waited for a signal already given";
+  EXPECT_EQ(result, Outcome::success()) << result.text;
+  EXPECT_EQ(out.text(), "Locked display 2. Release with kill -USR1 " + std::to_string(::getpid()) +
+                            " or Ctrl+C.\nReleased display 2\n");
 }
 
 TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {

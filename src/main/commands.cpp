@@ -40,19 +40,19 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   }
   if (target == nullptr) return fail(std::string(kNotConnected));
 
-  // The termination signals stop the move and keep a hold from starting. SIGUSR1, the lock's
-  // release signal, stops the move only, rather than end the process with the pointer left
-  // at the Dock edge; from then on it is the hold's to release.
+  // Every release signal stops the move, SIGUSR1 included, rather than end the process with
+  // the pointer left at the Dock edge; the termination signals also keep a hold from
+  // starting. One that arrives after the move has ended is the hold's to act on.
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto stop_move = std::make_shared<std::atomic<bool>>(false);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+  for (int signal_number : lock::kReleaseSignals) {
     if (int error = platform::add_signal_flag(signal_number, stop_move); error != 0) return fail(text::os_error(error));
     if (signal_number == SIGUSR1) continue;
     if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
   }
   if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop_move); !moved) return moved;
   if (!lock) return {};
-  Outcome held = lock::hold(facts.screens, target->id, facts.edge, *stop);
+  Outcome held = lock::hold(facts.screens, target->id, facts.edge, *stop, *stop_move);
   if (held.kind == Outcome::Kind::Success) return {};
   return fail(std::move(held.text));
 }
