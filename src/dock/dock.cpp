@@ -32,19 +32,12 @@ std::optional<platform::Rect> usable_frame(const platform::CFObject* child) {
 }
 
 // The first running application with the Dock's bundle identifier, as the system lists
-// them: its process id and whether it has terminated.
-struct DockProcess {
-  platform::ProcessId pid = 0;
-  bool terminated = false;
-};
-
-std::optional<DockProcess> find_dock_process() {
+// them.
+std::optional<platform::RunningApplication> find_dock_process() {
   platform::AutoreleasePool pool;
   auto applications = platform::running_applications_with_bundle_identifier(kDockBundle);
   if (applications.empty()) return std::nullopt;
-  const platform::RunningApplicationObject* dock = applications.front().get();
-  return DockProcess{platform::running_application_process_identifier(dock),
-                     platform::running_application_is_terminated(dock)};
+  return std::move(applications.front());
 }
 
 // The name of an AXError constant as the accessibility headers spell it.
@@ -74,8 +67,10 @@ std::string_view ax_error_name(std::int32_t error) {
 
 std::optional<platform::ProcessId> dock_pid() {
   const auto dock = find_dock_process();
-  if (!dock || dock->terminated || dock->pid <= 0) return std::nullopt;
-  return dock->pid;
+  if (!dock || platform::running_application_is_terminated(dock->get())) return std::nullopt;
+  const platform::ProcessId pid = platform::running_application_process_identifier(dock->get());
+  if (pid <= 0) return std::nullopt;
+  return pid;
 }
 
 Result<layout::Edge> orientation() {
@@ -95,7 +90,8 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
   if (!platform::ax_is_process_trusted()) return fail(std::string(kPermissionRequired));
   const auto dock_process = find_dock_process();
   if (!dock_process) return fail(std::string(kElementNotFound));
-  CFRef application = platform::ax_ui_element_create_application(dock_process->pid);
+  CFRef application =
+      platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock_process->get()));
 
   CFRef children;
   if (auto error = platform::ax_ui_element_copy_attribute_value(application.get(), "AXChildren", children);
