@@ -1,7 +1,6 @@
 #include "lock/hold.h"
 
 #include <csignal>
-#include <memory>
 #include <string>
 
 #include "dock/dock.h"
@@ -35,36 +34,29 @@ struct Wrapped {
   Status result;
 };
 
-// Creates the tap with its record, adds its source to `run_loop`, enables it, runs `body`
-// and tears down: the tap's source, then the tap (invalidated, released), then the record.
+// Creates the tap with `record` (which outlives it), adds its source to the record's run
+// loop, enables it, runs `body` and tears down: the tap's source, then the tap (invalidated,
+// released).
 template <class Body>
-Wrapped with_event_tap(std::span<const EventType> types, const TapRecord& shared, Body&& body) {
+Wrapped with_event_tap(std::span<const EventType> types, TapRecord& record, Body&& body) {
   platform::EventMask mask = 0;
   for (EventType type : types) mask |= platform::EventMask{1} << static_cast<std::uint32_t>(type);
-  auto record = std::make_unique<TapRecord>(shared);
   platform::EventTap tap =
       platform::event_tap_create(platform::EventTapLocation::HID, platform::EventTapPlacement::HeadInsert,
-                                 platform::EventTapOptions::Default, mask, tap_callback, record.get());
-  if (!tap) {
-    record.reset();
-    return {TapEnd::NoTap, {}};
-  }
+                                 platform::EventTapOptions::Default, mask, tap_callback, &record);
+  if (!tap) return {TapEnd::NoTap, {}};
   platform::RunLoopSource source = platform::mach_port_create_run_loop_source(tap.get(), 0);
   if (!source) {
     platform::mach_port_invalidate(tap.get());
-    tap.reset();
-    record.reset();
     return {TapEnd::NoSource, {}};
   }
-  platform::run_loop_add_source(shared.run_loop, source.get(), platform::RunLoopMode::Common);
+  platform::run_loop_add_source(record.run_loop, source.get(), platform::RunLoopMode::Common);
   platform::event_tap_enable(tap.get(), true);
 
   Status result = body();
 
   source.reset();
   platform::mach_port_invalidate(tap.get());
-  tap.reset();
-  record.reset();
   return {TapEnd::Ran, std::move(result)};
 }
 
@@ -104,7 +96,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   platform::file_descriptor_enable_callbacks(object.get(), platform::kFileDescriptorReadCallBack);
 
   bool disabled = false;
-  const TapRecord record{screens, locked, edge, &disabled, run_loop};
+  TapRecord record{screens, locked, edge, &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
     if (stop.load()) return fail(std::string(kLockCancelled));
     auto observed = dock::observed_display(screens);
