@@ -13,33 +13,13 @@
 
 namespace gorvath_kelvo::menu {
 
-namespace {
-
 using platform::ObjcObject;
 using platform::StrongId;
-
-struct Delivery {
-  WeakController* controller;
-  NotificationHandler handler;
-};
-
-// The block's work on the main thread: the handler runs while a strong reference keeps the
-// controller, if it still exists.
-void deliver(void* context) {
-  auto* delivery = static_cast<Delivery*>(context);
-  StrongId controller = delivery->controller->load();
-  if (controller) delivery->handler(controller.get());
-}
-
-}  // namespace
 
 platform::Observer observe(ObjcObject* controller, platform::NotificationCenterObject* center, std::string_view name,
                            NotificationHandler handler) {
   auto weak = std::make_shared<WeakController>(controller);
-  platform::NotificationBlock block = [weak, handler] {
-    Delivery delivery{weak.get(), handler};
-    run_on_main_thread(&delivery, deliver);
-  };
+  platform::NotificationBlock block = [weak, handler] { weak->with_controller(handler); };
   weak.reset();
   return platform::notification_center_add_observer(center, name, platform::operation_queue_main_queue(),
                                                     std::move(block));

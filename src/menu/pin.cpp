@@ -36,26 +36,12 @@ Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen
   }
 }
 
-struct DockExit {
-  WeakController* controller;
-  DockExitHandler handler;
-  ProcessId process;
-};
-
-void dock_exit_on_main_thread(void* context) {
-  const auto* exit = static_cast<const DockExit*>(context);
-  platform::StrongId controller = exit->controller->load();
-  if (!controller) return;
-  exit->handler(controller.get(), exit->process);
-}
-
 // Watches the Dock process for its exit on behalf of the controller.
 platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, DockExitHandler on_exit) {
   auto weak = std::make_shared<WeakController>(controller);
   platform::DispatchBlock handler = [weak, on_exit, process] {
-    DockExit exit{weak.get(), on_exit, process};
     // The source targets the main queue, so this is normally the main thread already.
-    run_on_main_thread(&exit, dock_exit_on_main_thread);
+    weak->with_controller([&](ObjcObject* live) { on_exit(live, process); });
   };
   platform::DispatchSource source = platform::dispatch_source_create_process_exit(process);
   if (!source) return source;

@@ -23,6 +23,22 @@ class WeakController {
   /// A strong reference to the controller, or none once it has gone. Main thread only.
   platform::StrongId load() { return platform::objc_load_weak_retained(&location_); }
 
+  /// Runs `work(controller)` on the main thread while a strong reference keeps the
+  /// controller, unless it has gone; from another thread, waits until it has run.
+  template <class Work>
+  void with_controller(const Work& work) {
+    struct Call {
+      WeakController* weak;
+      const Work* work;
+    };
+    Call call{this, &work};
+    run_on_main_thread(&call, [](void* context) {
+      const auto* call = static_cast<const Call*>(context);
+      platform::StrongId controller = call->weak->load();
+      if (controller) (*call->work)(controller.get());
+    });
+  }
+
  private:
   platform::ObjcObject* location_ = nullptr;
 };
