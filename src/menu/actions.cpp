@@ -116,12 +116,14 @@ void screens_changed(ObjcObject* controller) {
   pin_to(*state, controller, std::move(*displays), *found, false);
 }
 
+void release_for_dock_restart(MenuState& state) {
+  state.release();
+  state.message = std::string(kDockRestartedMessage);
+}
+
 void dock_exited(ObjcObject* controller, platform::ProcessId exited) {
   auto state = controller_state(controller).take();
-  if (state->pin && state->pin->dock_process_id() == exited) {
-    state->release();
-    state->message = std::string(kDockRestartedMessage);
-  }
+  if (state->pin && state->pin->dock_process_id() == exited) release_for_dock_restart(*state);
 }
 
 void release_for_sleep(ObjcObject* controller) {

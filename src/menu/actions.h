@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/menu_state.h"
 #include "platform/appkit.h"
 #include "platform/runtime.h"
 #include "platform/types.h"
@@ -47,5 +48,10 @@ void release_if_displays_changed(platform::ObjcObject* controller);
 /// The Dock watch's handler: when the controller's pin was started against the Dock process
 /// that exited, releases it and sets `kDockRestartedMessage`; otherwise changes nothing.
 void dock_exited(platform::ObjcObject* controller, platform::ProcessId exited);
+
+/// With the state taken: ends the pin of a Dock process that has gone (releases it and
+/// sets `kDockRestartedMessage`), as `dock_exited` does and as opening the menu does when it
+/// finds another Dock process running.
+void release_for_dock_restart(MenuState& state);
 
 }  // namespace gorvath_kelvo::menu

@@ -95,13 +95,7 @@ void populate(ObjcObject* controller, MenuObject* menu) {
   release_if_displays_changed(controller);
   auto state = controller_state(controller).take();
 
-  if (state->pin) {
-    auto dock = dock::dock_pid();
-    if (!dock || *dock != state->pin->dock_process_id()) {
-      state->release();
-      state->message = std::string(kDockRestartedMessage);
-    }
-  }
+  if (state->pin && dock::dock_pid() != state->pin->dock_process_id()) release_for_dock_restart(*state);
   state->refresh();
   const bool trusted = dock::is_trusted();
   if (trusted && state->message == kAllowAccessibilityMessage) state->message.reset();
