@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/result.h"
@@ -16,10 +17,13 @@ struct Outcome {
   std::string text;
 
   static Outcome success() { return {}; }
-  static Outcome failure(std::string text) { return {Kind::Failure, std::move(text)}; }
-  static Outcome abnormal(std::string text) { return {Kind::Abnormal, std::move(text)}; }
+  static Outcome failure(std::string_view text) { return {Kind::Failure, std::string(text)}; }
+  static Outcome abnormal(std::string_view text) { return {Kind::Abnormal, std::string(text)}; }
   /// Success or the failure's message.
-  static Outcome from(Status status) { return status ? success() : failure(std::move(status.error())); }
+  static Outcome from(Status status) {
+    if (status) return success();
+    return {Kind::Failure, std::move(status.error())};
+  }
 
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };

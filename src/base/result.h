@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <expected>
 #include <string>
 #include <utility>
@@ -15,9 +16,11 @@ using Result = std::expected<T, std::string>;
 using Status = Result<void>;
 
 /// The failure branch of a Result, spelled the way call sites read best:
-/// `return fail("display not connected");`
-inline std::unexpected<std::string> fail(std::string message) {
-  return std::unexpected<std::string>(std::move(message));
+/// `return fail("display not connected");` or `return fail(kMessageConstant);`.
+template <class Text>
+  requires std::constructible_from<std::string, Text>
+std::unexpected<std::string> fail(Text&& message) {
+  return std::unexpected<std::string>(std::string(std::forward<Text>(message)));
 }
 
 }  // namespace gorvath_kelvo

@@ -77,7 +77,7 @@ Result<layout::Edge> orientation() {
   CFRef value = platform::cf_preferences_copy_app_value("orientation", kDockBundle);
   if (!value) return layout::Edge::Bottom;
   if (platform::cf_get_type_id(value.get()) != platform::cf_string_type_id()) {
-    return fail(std::string(kInvalidOrientation));
+    return fail(kInvalidOrientation);
   }
   std::string text = platform::cf_string_utf8(value.get()).value_or(std::string());
   if (text == "left") return layout::Edge::Left;
@@ -87,9 +87,9 @@ Result<layout::Edge> orientation() {
 }
 
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens) {
-  if (!platform::ax_is_process_trusted()) return fail(std::string(kPermissionRequired));
+  if (!platform::ax_is_process_trusted()) return fail(kPermissionRequired);
   const auto dock_process = find_dock_process();
-  if (!dock_process) return fail(std::string(kElementNotFound));
+  if (!dock_process) return fail(kElementNotFound);
   CFRef application =
       platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock_process->get()));
 
@@ -103,7 +103,7 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
                                              platform::cf_copy_type_id_description(type)}));
   }
   const long count = platform::cf_array_get_count(children.get());
-  if (count == 0) return fail(std::string(kListFrameUnavailable));
+  if (count == 0) return fail(kListFrameUnavailable);
 
   std::optional<layout::DisplayId> found;
   for (long i = 0; i < count; ++i) {
@@ -111,14 +111,14 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
     if (role_of(child) != "AXList") continue;
     auto frame = usable_frame(child);
     if (!frame) continue;
-    if (screens.empty()) return fail(std::string(kListOutside));
+    if (screens.empty()) return fail(kListOutside);
     const layout::Point centre{frame->x + frame->width * 0.5, frame->y + frame->height * 0.5};
     const layout::Screen* screen = layout::screen_at(screens, centre);
-    if (screen == nullptr) return fail(std::string(kListOutside));
-    if (found) return fail(std::string(kAmbiguousLists));
+    if (screen == nullptr) return fail(kListOutside);
+    if (found) return fail(kAmbiguousLists);
     found = screen->id;
   }
-  if (!found) return fail(std::string(kListFrameUnavailable));
+  if (!found) return fail(kListFrameUnavailable);
   return *found;
 }
 

@@ -85,11 +85,11 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
                    const std::atomic<bool>& stop, platform::Descriptor release, std::atomic<bool>* active) {
   platform::FileDescriptor object = platform::file_descriptor_create(release.get(), false, stop_loop, nullptr);
-  if (!object) return Outcome::failure(std::string(kCannotMonitor));
+  if (!object) return Outcome::failure(kCannotMonitor);
   platform::RunLoopSource source = platform::file_descriptor_create_run_loop_source(object.get(), 0);
   if (!source) {
     object.reset();
-    return Outcome::failure(std::string(kCannotAttach));
+    return Outcome::failure(kCannotAttach);
   }
   platform::RunLoopObject* run_loop = platform::run_loop_get_current();
   platform::run_loop_add_source(run_loop, source.get(), platform::RunLoopMode::Default);
@@ -98,17 +98,17 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   bool disabled = false;
   TapRecord record{screens, locked, edge, &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
-    if (stop.load()) return fail(std::string(kLockCancelled));
+    if (stop.load()) return fail(kLockCancelled);
     auto observed = dock::observed_display(screens);
     if (!observed) return fail(observed.error());
-    if (*observed != locked) return fail(std::string(kDockMovedFirst));
+    if (*observed != locked) return fail(kDockMovedFirst);
     if (active != nullptr) {
       active->store(true);
     } else {
       say(text::fill(kLockedLine, {std::to_string(locked), std::to_string(platform::process_id())}));
     }
     platform::run_loop_run();
-    if (disabled) return fail(std::string(kTapDisabled));
+    if (disabled) return fail(kTapDisabled);
     return {};
   });
 
@@ -119,7 +119,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   release.reset();
   switch (wrapped.end) {
     case TapEnd::NoTap:
-      return Outcome::failure(std::string(kTapRefused));
+      return Outcome::failure(kTapRefused);
     case TapEnd::NoSource:
       return Outcome::abnormal(std::string(kNoTapSource));
     case TapEnd::Ran:

@@ -26,11 +26,11 @@ std::optional<layout::DisplayId> parse_display_id(std::string_view text) {
 
 Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments) {
   if (arguments.empty()) return {};
-  if (arguments.size() != 2 || (arguments[0] != "move" && arguments[0] != "lock")) return fail(std::string(kUsage));
+  if (arguments.size() != 2 || (arguments[0] != "move" && arguments[0] != "lock")) return fail(kUsage);
   const bool lock = arguments[0] == "lock";
-  if (!layout::unmet_conditions(facts.baseline).empty()) return fail(std::string(kBaselineUnmet));
+  if (!layout::unmet_conditions(facts.baseline).empty()) return fail(kBaselineUnmet);
   const auto id = parse_display_id(arguments[1]);
-  if (!id) return fail(std::string(kInvalidId));
+  if (!id) return fail(kInvalidId);
   const layout::Screen* target = nullptr;
   for (const auto& screen : facts.screens) {
     if (screen.id == *id) {
@@ -38,7 +38,7 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
       break;
     }
   }
-  if (target == nullptr) return fail(std::string(kNotConnected));
+  if (target == nullptr) return fail(kNotConnected);
 
   // Every release signal stops the move, SIGUSR1 included, rather than end the process with
   // the pointer left at the Dock edge; the termination signals also keep a hold from

@@ -55,7 +55,7 @@ platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, D
 Result<Pin> Pin::start(Displays displays, const layout::Screen& target, ObjcObject* controller,
                        DockExitHandler on_dock_exit) {
   const std::optional<ProcessId> dock = dock::dock_pid();
-  if (!dock) return fail(std::string(kDockStarting));
+  if (!dock) return fail(kDockStarting);
 
   std::string name;
   {

@@ -40,10 +40,10 @@ std::optional<std::string_view> Displays::unmet_condition() const {
 }
 
 Result<layout::Screen> Displays::target(DisplayId id) const {
-  if (auto reason = unmet_condition()) return fail(std::string(*reason));
+  if (auto reason = unmet_condition()) return fail(*reason);
   auto entry = std::find_if(screens.begin(), screens.end(), [id](const layout::Screen& s) { return s.id == id; });
-  if (entry == screens.end()) return fail(std::string(kDisconnectedReason));
-  if (layout::edge_midpoint_shared(screens, *entry, edge)) return fail(std::string(kEdgeBlockedReason));
+  if (entry == screens.end()) return fail(kDisconnectedReason);
+  if (layout::edge_midpoint_shared(screens, *entry, edge)) return fail(kEdgeBlockedReason);
   return *entry;
 }
 

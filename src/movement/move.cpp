@@ -52,7 +52,7 @@ Status finish(platform::EventSourceObject* source, const Status& outcome, Point 
 
 Result<Point> read_pointer(platform::EventSourceObject* source) {
   platform::Event event = platform::event_create(source);
-  if (!event) return fail(std::string(kCannotReadPointer));
+  if (!event) return fail(kCannotReadPointer);
   const Point location = platform::event_get_location(event.get());
   event.reset();
   return location;
@@ -80,14 +80,14 @@ bool at_position(Point reading, Point position) {
 
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop) {
-  if (layout::edge_midpoint_shared(screens, target, edge)) return fail(std::string(kEdgeShared));
+  if (layout::edge_midpoint_shared(screens, target, edge)) return fail(kEdgeShared);
   if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
     say(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));
     return {};
   }
-  if (!dock::is_trusted()) return fail(std::string(kPermissionRequired));
+  if (!dock::is_trusted()) return fail(kPermissionRequired);
   platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
-  if (!source) return fail(std::string(kNoEventSource));
+  if (!source) return fail(kNoEventSource);
   auto home = read_pointer(source.get());
   if (!home) {
     source.reset();
@@ -98,10 +98,10 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
   const auto start = platform::monotonic_now();
   int step = 0;
   std::optional<Status> outcome;
-  if (stop.load()) outcome = fail(std::string(kMoveCancelled));
+  if (stop.load()) outcome = fail(kMoveCancelled);
   while (!outcome) {
     if (platform::monotonic_now() - start >= kTimeLimit) {
-      outcome = fail(std::string(kTimedOut));
+      outcome = fail(kTimedOut);
       break;
     }
     const StepEvent next = step_event(target.bounds, edge, step);
@@ -111,13 +111,13 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
       break;
     }
     if (!at_position(*current, last)) {
-      outcome = fail(std::string(kCancelledByPointer));
+      outcome = fail(kCancelledByPointer);
       break;
     }
     platform::Event event = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
                                                                next.position, platform::MouseButton::Left);
     if (!event) {
-      outcome = fail(std::string(kNoPointerEvent));
+      outcome = fail(kNoPointerEvent);
       break;
     }
     platform::event_set_integer_value_field(event.get(), platform::EventField::MouseEventDeltaX, next.delta_x);
@@ -131,7 +131,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
       break;
     }
     ++step;
-    if (stop.load()) outcome = fail(std::string(kMoveCancelled));
+    if (stop.load()) outcome = fail(kMoveCancelled);
   }
 
   Status result = finish(source.get(), *outcome, *home, last, start, target.id);
