@@ -81,12 +81,18 @@ Horse::~Horse() {
   // is destroyed.
 }
 
+namespace {
+
+// A timer on the main run loop in the common modes, with a tolerance of 8 percent of its
+// interval.
 platform::Timer timer(bool repeats, platform::TimerBlock callback, double interval) {
   auto made = platform::timer_with_time_interval(interval, repeats, std::move(callback));
   platform::timer_set_tolerance(made.get(), interval * kTolerance);
   platform::main_run_loop_add_timer(made.get(), platform::RunLoopMode::Common);
   return made;
 }
+
+}  // namespace
 
 double frame_interval(double load) { return 1.0 / (17.0 * std::pow(load / 100.0, 1.45) + 3.0); }
 

@@ -52,10 +52,6 @@ struct Horse {
 /// button is left as it was.
 std::shared_ptr<Horse> install(platform::ButtonObject* button);
 
-/// A timer on the main run loop in the common modes, with a tolerance of 8 percent of
-/// its interval.
-platform::Timer timer(bool repeats, platform::TimerBlock callback, double interval);
-
 /// The time between frames at a load above 0, in seconds: from 1/3 s near 0 percent to
 /// 1/20 s at 100 percent.
 double frame_interval(double load);
