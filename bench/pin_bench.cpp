@@ -16,6 +16,7 @@
 #include "menu/pin.h"
 #include "menu/snapshot.h"
 #include "platform/sim/world.h"
+#include "support/main_loop.h"
 
 namespace gorvath_kelvo::menu {
 namespace {
@@ -44,16 +45,6 @@ class QuietOutput {
   int saved_;
 };
 
-// Runs the main run loop in short turns until `done`, which the worker makes true without
-// waking the loop, or 10 seconds.
-bool run_main_until(const std::function<bool()>& done) {
-  const auto deadline = sim::world().elapsed() + std::chrono::seconds(10);
-  while (!done() && sim::world().elapsed() < deadline) {
-    sim::run_loop_run_until(sim::world().elapsed() + std::chrono::milliseconds(1), done);
-  }
-  return done();
-}
-
 void BM_ReleaseAPin(benchmark::State& state) {
   const auto moment = static_cast<Moment>(state.range(0));
   // The Dock stays on display 1: a pin there holds at once, a pin to display 2 keeps moving.
@@ -75,9 +66,9 @@ void BM_ReleaseAPin(benchmark::State& state) {
     }
     bool ready = true;
     if (moment == Holding) {
-      ready = run_main_until([&] { return guarded.take()->status() == MenuStatus::Pinned; });
+      ready = testing::run_main_until([&] { return guarded.take()->status() == MenuStatus::Pinned; });
     } else if (moment == MidMove) {
-      ready = run_main_until([&] { return pointer() != home; });
+      ready = testing::run_main_until([&] { return pointer() != home; });
     }
     if (!ready) {
       state.SkipWithError("the pin did not get there");

@@ -22,6 +22,7 @@ namespace {
 using gorvath_kelvo::testing::CapturedOutput;
 using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
+using gorvath_kelvo::testing::Resources;
 using layout::Edge;
 using layout::Point;
 using platform::sim::World;
@@ -55,23 +56,6 @@ struct ReleasePair {
   }
   platform::Descriptor release;
   platform::Descriptor other;
-};
-
-// What a hold must give back, whatever its path: descriptors, threads, system objects.
-// The calling thread's run loop lives as long as the thread and is made before counting.
-struct Resources {
-  bool loop_made = platform::run_loop_get_current() != nullptr;
-  int descriptors = testing::open_descriptors();
-  std::set<long> threads = testing::thread_ids();
-  long event_objects = platform::sim::live_objects().events;
-  long cf_objects = platform::sim::live_objects().cf;
-
-  void expect_unchanged() const {
-    EXPECT_EQ(testing::open_descriptors(), descriptors);
-    EXPECT_TRUE(testing::no_threads_beyond(threads));
-    EXPECT_EQ(platform::sim::live_objects().events, event_objects);
-    EXPECT_EQ(platform::sim::live_objects().cf, cf_objects);
-  }
 };
 
 std::vector<std::string> tap_states(const World& world) {

@@ -311,15 +311,9 @@ TEST(MoveTo, LeavesNothingBehindOnAnyPath) {
     SCOPED_TRACE(row.name);
     auto& world = install_world(row.scenario);
     if (row.act) hand(world, row.act);
-    const int descriptors = testing::open_descriptors();
-    const auto threads = testing::thread_ids();
-    const long objects = platform::sim::live_objects().events;
-    const long cf_objects = platform::sim::live_objects().cf;
+    const testing::Resources before;
     move(world, 2);
-    EXPECT_EQ(testing::open_descriptors(), descriptors);
-    EXPECT_TRUE(testing::no_threads_beyond(threads));
-    EXPECT_EQ(platform::sim::live_objects().events, objects);
-    EXPECT_EQ(platform::sim::live_objects().cf, cf_objects);
+    before.expect_unchanged();
   }
 }
 

@@ -69,6 +69,19 @@ std::set<long> thread_ids() {
   return ids;
 }
 
+std::string thread_name(long id) {
+  std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+int threads_named(const std::string& name) {
+  int count = 0;
+  for (long id : thread_ids()) count += thread_name(id) == name ? 1 : 0;
+  return count;
+}
+
 ::testing::AssertionResult no_threads_beyond(const std::set<long>& before) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
@@ -79,12 +92,7 @@ std::set<long> thread_ids() {
     if (beyond.empty()) return ::testing::AssertionSuccess();
     if (std::chrono::steady_clock::now() > deadline) {
       auto failure = ::testing::AssertionFailure() << "threads left:";
-      for (long id : beyond) {
-        std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        failure << " " << id << " (" << name << ")";
-      }
+      for (long id : beyond) failure << " " << id << " (" << thread_name(id) << ")";
       return failure;
     }
     std::this_thread::yield();

@@ -33,6 +33,12 @@ int open_descriptors();
 /// The ids of this process's threads now (entries of /proc/self/task).
 std::set<long> thread_ids();
 
+/// The system name of this process's thread `id`; empty once it has gone.
+std::string thread_name(long id);
+
+/// How many of this process's threads have the system name `name` now.
+int threads_named(const std::string& name);
+
 /// Whether every thread not in `before` has gone. A thread that was just joined can stay
 /// listed a moment longer while the system finishes it, so this waits up to 2 seconds for
 /// the list to shrink back.

@@ -105,10 +105,6 @@ int Json::get<int>() const {
   return as<int>(value_->json);
 }
 template <>
-long Json::get<long>() const {
-  return as<long>(value_->json);
-}
-template <>
 bool Json::get<bool>() const {
   return as<bool>(value_->json);
 }

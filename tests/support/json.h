@@ -81,8 +81,6 @@ double Json::get<double>() const;
 template <>
 int Json::get<int>() const;
 template <>
-long Json::get<long>() const;
-template <>
 bool Json::get<bool>() const;
 
 }  // namespace gorvath_kelvo::testing

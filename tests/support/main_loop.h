@@ -1,12 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "platform/sim/world.h"
 
@@ -30,23 +25,6 @@ inline bool run_main_until(const std::function<bool()>& done,
 /// handlers among it), without waiting for more.
 inline void run_main_queue() {
   platform::sim::run_loop_run_until(platform::sim::World::current().elapsed());
-}
-
-/// The system names of this process's threads now.
-inline std::vector<std::string> thread_names() {
-  std::vector<std::string> names;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name)) names.push_back(name);
-  }
-  return names;
-}
-
-/// The threads of this process whose system name is `name`.
-inline int threads_named(const std::string& name) {
-  const auto names = thread_names();
-  return static_cast<int>(std::count(names.begin(), names.end(), name));
 }
 
 }  // namespace gorvath_kelvo::testing

@@ -13,6 +13,7 @@
 #include "menu/menu_state.h"
 #include "menu/pin.h"
 #include "menu/snapshot.h"
+#include "support/capture.h"
 #include "support/main_loop.h"
 
 namespace gorvath_kelvo::testing {
