@@ -125,34 +125,33 @@ TEST(Report, FailuresBeforeTheFirstLine) {
   }
 }
 
-TEST(Report, ClosedStandardOutputEndsWithTheErrorLine) {
-  auto run = run_program(GK_PROGRAM, {}, {.environment = {}, .close_stdout = true});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: Broken pipe (os error 32)\"\n");
-}
-
-TEST(Report, AClosedStandardOutputStaysClosedWhenTheWorldLogs) {
-  // The log must not take descriptor 1 and catch the report.
-  const std::string log = testing::scratch_path("log.jsonl");
-  auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_LOG", log}}, .no_stdout = true});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: Bad file descriptor (os error 9)\"\n");
-  const std::string lines = testing::read_file(log);
-  EXPECT_EQ(lines.find("Dock edge"), std::string::npos) << lines;
-  for (std::size_t start = 0; start < lines.size();) {
-    const auto end = lines.find('\n', start);
-    EXPECT_TRUE(lines.substr(start, 2) == "{\"") << lines.substr(start, end - start);
-    start = end == std::string::npos ? lines.size() : end + 1;
+TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
+  using testing::StandardOutput;
+  struct Row {
+    const char* name;
+    StandardOutput output;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"a closed pipe", StandardOutput::ClosedPipe, "Broken pipe (os error 32)"},
+      // The log must not take descriptor 1 and catch the report.
+      {"no descriptor 1", StandardOutput::Closed, "Bad file descriptor (os error 9)"},
+      {"a full device", StandardOutput::Full, "No space left on device (os error 28)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string log = testing::scratch_path("log.jsonl");
+    auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_LOG", log}}, .standard_output = row.output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: \"cannot write to standard output: " + row.reason + "\"\n");
+    const std::string lines = testing::read_file(log);
+    EXPECT_EQ(lines.find("Dock edge"), std::string::npos) << lines;
+    for (std::size_t start = 0; start < lines.size();) {
+      const auto end = lines.find('\n', start);
+      EXPECT_TRUE(lines.substr(start, 2) == "{\"") << lines.substr(start, end - start);
+      start = end == std::string::npos ? lines.size() : end + 1;
+    }
   }
-}
-
-TEST(Report, FullStandardOutputEndsWithTheErrorLine) {
-  std::string command = "exec \"";
-  command += GK_PROGRAM;
-  command += "\" > /dev/full";
-  auto run = run_program("/bin/sh", {"-c", command});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error: \"cannot write to standard output: No space left on device (os error 28)\"\n");
 }
 
 // Whether the text is valid UTF-8 without a control character but for its final newline.

@@ -43,11 +43,17 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // With close_stdout, a pipe whose reading end is already gone: every write fails with EPIPE.
-  if (options.no_stdout) {
-    posix_spawn_file_actions_addclose(&actions, 1);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  switch (options.standard_output) {
+    case StandardOutput::Pipe:
+    case StandardOutput::ClosedPipe:
+      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+      break;
+    case StandardOutput::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case StandardOutput::Full:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -69,7 +75,8 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  if (options.close_stdout) close(out_pipe[0]);
+  const bool reads_output = options.standard_output == StandardOutput::Pipe;
+  if (!reads_output) close(out_pipe[0]);
 
   pid_t child = -1;
   int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
@@ -82,7 +89,7 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   Finished finished;
   finished.pid = child;
   std::vector<pollfd> fds;
-  if (!options.close_stdout) fds.push_back({out_pipe[0], POLLIN, 0});
+  if (reads_output) fds.push_back({out_pipe[0], POLLIN, 0});
   fds.push_back({err_pipe[0], POLLIN, 0});
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   bool killed = false;

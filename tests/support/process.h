@@ -20,15 +20,21 @@ struct Finished {
   int pid = -1;
 };
 
+/// What a child's standard output is.
+enum class StandardOutput {
+  Pipe,        ///< a pipe the test reads: `Finished::out`
+  ClosedPipe,  ///< a pipe whose reading end is already gone: every write fails with EPIPE
+  Closed,      ///< no descriptor 1 at all, as `>&-`
+  Full,        ///< /dev/full: every write fails with ENOSPC
+};
+
 /// Options for `run_program`.
 struct RunOptions {
   /// Extra environment variables (the test's own environment is inherited, less the
   /// simulated desktop's variables unless set here).
   std::map<std::string, std::string> environment;
-  /// Close the child's standard output before it starts writing (a closed pipe).
-  bool close_stdout = false;
-  /// Start the child without a standard output at all (descriptor 1 closed, as `>&-`).
-  bool no_stdout = false;
+  /// The child's standard output.
+  StandardOutput standard_output = StandardOutput::Pipe;
   /// Start the child in this directory (empty: the test's own).
   std::string working_directory = {};
   /// Give up and kill the child after this long.
