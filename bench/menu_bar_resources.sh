@@ -15,17 +15,13 @@ build=${1:-build}
 seconds=${2:-60}
 warmup=${WARMUP:-3}
 program="$build/Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"
-if [[ ! -x $program ]]; then
-  echo "no bundle at $program; build first" >&2
-  exit 1
-fi
+source "$(dirname "$0")/common.sh"
+need_program "$program" bundle
 if (( seconds < 60 )); then
   echo "measure over at least 60 seconds" >&2
   exit 1
 fi
 ticks=$(getconf CLK_TCK)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # CPU ticks used so far (user + system): the fields after the command name, which is in
 # parentheses and may hold spaces.
@@ -39,14 +35,12 @@ cpu_ticks() {
 # Nanoseconds the process's threads have run so far.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
 
-status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-
 measure() {
   local name=$1 load=$2
   local scenario="$scratch/$name.json"
   printf '{"cpu": %s}\n' "$load" >"$scenario"
   GORVATH_KELVO_SIM_DESKTOP=$scenario "$program" &
-  local pid=$!
+  pid=$!
   sleep "$warmup"
   local before after start end ns_before ns_after
   before=$(cpu_ticks "$pid")
@@ -61,6 +55,7 @@ measure() {
   hwm=$(status_kib "$pid" VmHWM)
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null || true
+  pid=
   awk -v name="$name" -v b="$before" -v a="$after" -v t="$ticks" -v s="$start" -v e="$end" \
       -v nb="$ns_before" -v na="$ns_after" -v rss="$rss" -v hwm="$hwm" 'BEGIN {
     wall = e - s; cpu = (a - b) / t; ran = (na - nb) / 1e9;

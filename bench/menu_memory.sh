@@ -10,13 +10,8 @@ set -euo pipefail
 build=${1:-build}
 openings=${2:-10000}
 program="$build/Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"
-if [[ ! -x $program ]]; then
-  echo "no bundle at $program; build first" >&2
-  exit 1
-fi
-scratch=$(mktemp -d)
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/common.sh"
+need_program "$program" bundle
 
 {
   printf '{"cpu": 0, "script": ['
@@ -33,7 +28,6 @@ GORVATH_KELVO_SIM_DESKTOP="$scratch/scenario.json" GORVATH_KELVO_SIM_LOG="$scrat
 pid=$!
 
 opened() { local n; n=$(grep -c '"event":"menu"' "$scratch/log.jsonl" 2>/dev/null) || true; echo "${n:-0}"; }
-rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
 wait_for_menus() {
   while (($(opened) < $1)); do
     kill -0 "$pid" 2>/dev/null || { echo "the application ended early" >&2; exit 1; }
@@ -42,9 +36,9 @@ wait_for_menus() {
 }
 
 wait_for_menus 100
-early=$(rss_kib)
+early=$(status_kib "$pid" VmRSS)
 wait_for_menus "$openings"
-late=$(rss_kib)
+late=$(status_kib "$pid" VmRSS)
 echo "resident memory after 100 openings: ${early} KiB"
 echo "resident memory after ${openings} openings: ${late} KiB"
 echo "growth: $((late - early)) KiB"

@@ -9,14 +9,11 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-300}
 program="$build/gorvath-kelvo"
-if [[ ! -x $program ]]; then
-  echo "no program at $program; build first" >&2
-  exit 1
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/common.sh"
+need_program "$program" program
 
-# The minimal C++ program, compiled as the project compiles its own code.
+# The minimal C++ program, compiled with the same C++ standard and an optimising level like
+# the project's Release build.
 cat >"$scratch/one_line.cpp" <<'CPP'
 #include <iostream>
 int main() { std::cout << "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"; }
