@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "menu/actions.h"
-#include "menu/controller.h"
 #include "menu/dock_menu.h"
 #include "menu/pin.h"
 #include "menu/snapshot.h"
@@ -61,7 +60,7 @@ void BM_ReleaseAPin(benchmark::State& state) {
       auto access = guarded.take();
       auto displays = Displays::read();
       auto target = displays->target(moment == Holding ? 1 : 2);
-      auto pin = Pin::start(std::move(*displays), *target, controller.get(), dock_exited);
+      auto pin = Pin::start(std::move(*displays), *target, dock_exit_for(controller.get()));
       access->pin.emplace(std::move(*pin));
     }
     bool ready = true;

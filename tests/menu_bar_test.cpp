@@ -365,6 +365,24 @@ TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
   }
 }
 
+TEST(MenuBar, SleepPutsARunningHorseToRest) {
+  // By the time the Mac sleeps the horse runs at the load it has sampled; the menu opened
+  // right after shows where the button stands then.
+  std::string busy = scenario(R"({"delay_ms": 2500, "sleep": true}, {"open_menu": true}, )" + kQuit);
+  busy.replace(busy.find(R"("cpu": 0)"), 8, R"("cpu": 60)");
+  const BundleRun run = run_bundle(busy);
+  expect_quit_cleanly(run);
+  const long opened = run.index_of("menu");
+  ASSERT_GE(opened, 0);
+  std::vector<json> before;
+  for (long i = 0; i < opened; ++i) {
+    if (run.log[i]["event"] == json("button")) before.push_back(run.log[i]["png"]);
+  }
+  ASSERT_GE(before.size(), 3u) << "the horse never ran";
+  EXPECT_NE(before[before.size() - 2], json::parse("0")) << "the horse stood before the sleep";
+  EXPECT_EQ(before.back(), json::parse("0")) << "the horse kept running through the sleep";
+}
+
 TEST(MenuBar, TheBundleIsAnAgentApplication) {
   const std::string plist = testing::read_file(std::string(GK_BUNDLE) + "/Contents/Info.plist");
   for (const char* entry : {"<key>LSUIElement</key>\n\t<true/>",

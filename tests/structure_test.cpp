@@ -129,5 +129,14 @@ TEST(Structure, ThePartsDependInOneDirection) {
   }
 }
 
+TEST(Structure, TheFacesOwnTheTerminal) {
+  // The mover and the hold report what happened; the command line and the menu decide what
+  // is written where.
+  for (const auto& [file, includes] : include_graph()) {
+    if (!file.starts_with("lock/") && !file.starts_with("movement/")) continue;
+    for (const auto& included : includes) EXPECT_NE(included, "text/output.h") << file;
+  }
+}
+
 }  // namespace
 }  // namespace gorvath_kelvo

@@ -96,6 +96,15 @@ TEST(ScreenAt, FindsTheSingleScreenUnderThePoint) {
   }
 }
 
+TEST(ScreenWithId, FindsTheFirstScreenCarryingTheId) {
+  const Screen second_a{1, b.bounds};
+  const std::vector<Screen> screens{a, b, second_a};
+  EXPECT_EQ(screen_with_id(screens, 1), &screens[0]);
+  EXPECT_EQ(screen_with_id(screens, 2), &screens[1]);
+  EXPECT_EQ(screen_with_id(screens, 3), nullptr);
+  EXPECT_EQ(screen_with_id({}, 1), nullptr);
+}
+
 TEST(EdgeMidpoint, HalvesTheEdge) {
   struct Row {
     const char* name;

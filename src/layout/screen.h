@@ -49,6 +49,15 @@ inline const Screen* screen_at(std::span<const Screen> screens, Point point) {
   return found;
 }
 
+/// The first screen of the list with this id, or none. Allocates nothing; the pointer
+/// refers into `screens`.
+inline const Screen* screen_with_id(std::span<const Screen> screens, DisplayId id) {
+  for (const Screen& screen : screens) {
+    if (screen.id == id) return &screen;
+  }
+  return nullptr;
+}
+
 /// The middle of the given edge of the screen (halves computed as size * 0.5).
 Point edge_midpoint(const Screen& screen, Edge edge);
 

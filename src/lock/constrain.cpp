@@ -56,9 +56,9 @@ std::optional<Point> constrained(std::span<const Screen> screens, layout::Displa
                                  Point location) {
   const Screen* under = layout::screen_at(screens, location);
   if (under == nullptr || under->id == locked) return std::nullopt;
-  // The display's geometry is that of the first screen carrying its id.
-  const Screen* first = screens.data();
-  while (first->id != under->id) ++first;
+  // The display's geometry is that of the first screen carrying its id (`under` itself
+  // carries it, so there is one).
+  const Screen* first = layout::screen_with_id(screens, under->id);
   const std::optional<Guard> guard = guard_of(first->bounds, edge, location);
   // A single display at the probe, just past the edge, continues the desktop there: the
   // pointer crosses onto it instead of pressing on the Dock edge.

@@ -1,14 +1,10 @@
 #include "lock/hold.h"
 
-#include <csignal>
 #include <string>
 
 #include "dock/dock.h"
 #include "lock/constrain.h"
 #include "lock/tap.h"
-#include "platform/posix.h"
-#include "text/output.h"
-#include "text/render.h"
 
 namespace gorvath_kelvo::lock {
 
@@ -18,9 +14,6 @@ using platform::EventType;
 
 // The hold filters pointer movements only; drags and clicks pass unconstrained.
 constexpr EventType kTappedTypes[] = {EventType::MouseMoved};
-
-// Lines about the hold are news: a closed standard output must not end it.
-void say(const std::string& line) { static_cast<void>(text::print(line)); }
 
 // How the tap wrapper ended.
 enum class TapEnd {
@@ -83,7 +76,8 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
 }
 
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-                   const std::atomic<bool>& stop, platform::Descriptor release, std::atomic<bool>* active) {
+                   const std::atomic<bool>& stop, platform::Descriptor release,
+                   const std::function<void()>& on_active) {
   platform::FileDescriptor object = platform::file_descriptor_create(release.get(), false, stop_loop, nullptr);
   if (!object) return Outcome::failure(kCannotMonitor);
   platform::RunLoopSource source = platform::file_descriptor_create_run_loop_source(object.get(), 0);
@@ -102,11 +96,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
     auto observed = dock::observed_display(screens);
     if (!observed) return fail(observed.error());
     if (*observed != locked) return fail(kDockMovedFirst);
-    if (active != nullptr) {
-      active->store(true);
-    } else {
-      say(text::fill(kLockedLine, {std::to_string(locked), std::to_string(platform::process_id())}));
-    }
+    on_active();
     platform::run_loop_run();
     if (disabled) return fail(kTapDisabled);
     return {};
@@ -126,25 +116,6 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
       break;
   }
   return Outcome::from(std::move(wrapped.result));
-}
-
-Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-             const std::atomic<bool>& stop, const std::atomic<bool>& signalled) {
-  auto pair = platform::socket_pair();
-  if (!pair) return Outcome::failure(text::os_error(pair.error()));
-  for (int signal_number : kReleaseSignals) {
-    auto copy = platform::duplicate_close_on_exec(pair->second.get(), 3);
-    const int error = copy ? platform::add_signal_byte_writer(signal_number, *copy) : copy.error();
-    if (error != 0) return Outcome::failure(text::os_error(error));
-  }
-  // Read after the writers are in place: a signal before them is seen here, one after them
-  // writes its own byte.
-  if (signalled.load()) {
-    if (int error = platform::write_all(pair->second.get(), "r"); error != 0) return Outcome::failure(text::os_error(error));
-  }
-  Outcome outcome = hold_until(screens, locked, edge, stop, std::move(pair->first), nullptr);
-  if (outcome.kind == Outcome::Kind::Success) say(text::fill(kReleasedLine, {std::to_string(locked)}));
-  return outcome;
 }
 
 }  // namespace gorvath_kelvo::lock

@@ -74,40 +74,16 @@ TEST(HoldUntil, AByteAlreadyWaitingReleasesAtOnce) {
     ReleasePair pair;
     ASSERT_EQ(::write(pair.other.get(), "x", 1), 1);
     std::atomic<bool> stop{false};
+    int notices = 0;
     CapturedOutput out;
-    const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), nullptr);
-    EXPECT_EQ(out.text(),
-              "Locked display 2. Release with kill -USR1 " + std::to_string(::getpid()) + " or Ctrl+C.\n");
+    const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), [&notices] { ++notices; });
+    EXPECT_EQ(out.text(), "");  // the caller says what the activation means
+    EXPECT_EQ(notices, 1);
     EXPECT_EQ(result, Outcome::success()) << result.text;
     EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", "removed"}));
     EXPECT_TRUE(pair.release_closed());
   }
   before.expect_unchanged();
-}
-
-TEST(Hold, AReleaseSignalBeforeItsHandlersReleasesAtOnce) {
-  // The command line's hold after a SIGUSR1 that came once the move had ended, before the
-  // hold's byte writers were in place: the flag it set stands for its byte.
-  install_world(desktop());
-  const auto all = screens();
-  std::atomic<bool> stop{false};
-  std::atomic<bool> signalled{true};
-  // Should the hold wait for a signal instead, one comes after seconds, so the test ends.
-  std::atomic<bool> ended{false};
-  std::atomic<bool> waited{false};
-  std::thread watchdog([&] {
-    if (testing::eventually([&] { return ended.load(); })) return;
-    waited = true;
-    ::kill(::getpid(), SIGUSR1);
-  });
-  CapturedOutput out;
-  const Outcome result = hold(all, 2, Edge::Bottom, stop, signalled);
-  ended = true;
-  watchdog.join();
-  EXPECT_FALSE(waited.load()) << "the hold waited for a signal already given";
-  EXPECT_EQ(result, Outcome::success()) << result.text;
-  EXPECT_EQ(out.text(), "Locked display 2. Release with kill -USR1 " + std::to_string(::getpid()) +
-                            " or Ctrl+C.\nReleased display 2\n");
 }
 
 TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
@@ -145,9 +121,9 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
     {
       ReleasePair pair;
       std::atomic<bool> stop{row.stop};
-      CapturedOutput out;
-      const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), nullptr);
-      EXPECT_EQ(out.text(), "");
+      int notices = 0;
+      const Outcome result = hold_until(all, 2, Edge::Bottom, stop, std::move(pair.release), [&notices] { ++notices; });
+      EXPECT_EQ(notices, 0);
       EXPECT_EQ(result, row.expected);
       EXPECT_EQ(tap_states(world), row.taps);
       EXPECT_TRUE(pair.release_closed());
@@ -162,7 +138,7 @@ class WorkerHold {
   WorkerHold(std::vector<layout::Screen> screens, platform::Descriptor release) : screens_(std::move(screens)) {
     auto end = std::make_shared<platform::Descriptor>(std::move(release));
     auto thread = platform::thread_create("Dock pin", 2 << 20, [this, end] {
-      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), &active_);
+      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), [this] { active_ = true; });
     });
     EXPECT_TRUE(thread.has_value());
     if (thread) thread_ = std::move(*thread);

@@ -5,9 +5,10 @@
 #include <memory>
 
 #include "layout/baseline.h"
-#include "lock/hold.h"
+#include "main/hold.h"
 #include "movement/move.h"
 #include "platform/posix.h"
+#include "text/output.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::command_line {
@@ -24,20 +25,14 @@ std::optional<layout::DisplayId> parse_display_id(std::string_view text) {
   return static_cast<layout::DisplayId>(value);
 }
 
-Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments) {
+Status run_arguments(const dock::Desktop& desktop, std::span<const std::string> arguments) {
   if (arguments.empty()) return {};
   if (arguments.size() != 2 || (arguments[0] != "move" && arguments[0] != "lock")) return fail(kUsage);
   const bool lock = arguments[0] == "lock";
-  if (!layout::unmet_conditions(facts.baseline).empty()) return fail(kBaselineUnmet);
+  if (!layout::unmet_conditions(desktop.baseline()).empty()) return fail(kBaselineUnmet);
   const auto id = parse_display_id(arguments[1]);
   if (!id) return fail(kInvalidId);
-  const layout::Screen* target = nullptr;
-  for (const auto& screen : facts.screens) {
-    if (screen.id == *id) {
-      target = &screen;
-      break;
-    }
-  }
+  const layout::Screen* target = layout::screen_with_id(desktop.screens, *id);
   if (target == nullptr) return fail(kNotConnected);
 
   // Every release signal stops the move, SIGUSR1 included, rather than end the process with
@@ -45,14 +40,16 @@ Status run_arguments(const ReportFacts& facts, std::span<const std::string> argu
   // starting. One that arrives after the move has ended is the hold's to act on.
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto stop_move = std::make_shared<std::atomic<bool>>(false);
-  for (int signal_number : lock::kReleaseSignals) {
+  for (int signal_number : kReleaseSignals) {
     if (int error = platform::add_signal_flag(signal_number, stop_move); error != 0) return fail(text::os_error(error));
     if (signal_number == SIGUSR1) continue;
     if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
   }
-  if (auto moved = movement::move_to(facts.screens, *target, facts.edge, *stop_move); !moved) return moved;
+  if (auto moved = movement::move_to(desktop.screens, *target, desktop.edge, *stop_move, text::say); !moved) {
+    return moved;
+  }
   if (!lock) return {};
-  Outcome held = lock::hold(facts.screens, target->id, facts.edge, *stop, *stop_move);
+  Outcome held = hold(desktop.screens, target->id, desktop.edge, *stop, *stop_move);
   if (held.kind == Outcome::Kind::Success) return {};
   return fail(std::move(held.text));
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "layout/screen.h"
-#include "main/report.h"
+#include "dock/desktop.h"
 #include "base/result.h"
 
 namespace gorvath_kelvo::command_line {
@@ -23,14 +23,15 @@ inline constexpr std::string_view kInvalidId = "invalid display ID";
 inline constexpr std::string_view kNotConnected = "display not connected";
 
 /// The arguments after the report (`arguments` without the program name), compared byte
-/// for byte: none succeeds; "move ID" moves the Dock to that display; "lock ID" moves it
-/// and holds it until a release signal. Checks, in order: the usage (`kUsage`), the baseline
-/// of `facts` (`kBaselineUnmet`), the id (`kInvalidId`), the display (`kNotConnected`). Then
-/// installs signal handlers (kept for the life of the process; a refusal gives its "{} (os
-/// error {})" text) and runs the mover and, for lock, the hold; their failures are the
-/// command's, and the hold's abnormal end fails with its text. SIGINT, SIGTERM and SIGHUP
-/// stop the move and keep the hold from starting; SIGUSR1 stops the move, and after it is
-/// the hold's release signal.
-Status run_arguments(const ReportFacts& facts, std::span<const std::string> arguments);
+/// for byte, on the desktop the report read: none succeeds; "move ID" moves the Dock to
+/// that display; "lock ID" moves it and holds it until a release signal. Checks, in order:
+/// the usage (`kUsage`), the baseline of `desktop` (`kBaselineUnmet`), the id (`kInvalidId`),
+/// the display (`kNotConnected`). Then installs signal handlers (kept for the life of the
+/// process; a refusal gives its "{} (os error {})" text) and runs the mover, whose progress
+/// lines go to standard output, and, for lock, the hold; their failures are the command's,
+/// and the hold's abnormal end fails with its text. SIGINT, SIGTERM and SIGHUP stop the move
+/// and keep the hold from starting; SIGUSR1 stops the move, and after it is the hold's
+/// release signal.
+Status run_arguments(const dock::Desktop& desktop, std::span<const std::string> arguments);
 
 }  // namespace gorvath_kelvo::command_line

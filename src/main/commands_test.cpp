@@ -41,10 +41,12 @@ TEST(ParseDisplayId, TakesAnOptionalPlusAndDecimalDigitsUpTo32Bits) {
 // The checks that come before anything is installed or moved, in their order.
 TEST(RunArguments, ChecksUsageThenBaselineThenIdThenDisplay) {
   const auto facts = [](std::size_t displays, bool separate_spaces, bool any_mirrored) {
-    auto out = std::make_unique<ReportFacts>();
+    auto out = std::make_unique<dock::Desktop>();
     out->screens = {{1, {0, 0, 1512, 982}}, {2, {1512, 0, 1920, 1080}}};
     out->screens.resize(displays);
-    out->baseline = {any_mirrored, displays, separate_spaces};
+    out->mirrored.assign(displays, false);
+    if (any_mirrored) out->mirrored.front() = true;
+    out->separate_spaces = separate_spaces;
     return out;
   };
   const auto two = facts(2, true, false);
@@ -54,7 +56,7 @@ TEST(RunArguments, ChecksUsageThenBaselineThenIdThenDisplay) {
   const std::string usage = "usage: gorvath-kelvo [move|lock DISPLAY_ID]";
   const std::string baseline = "move requires separate Spaces and independent displays";
   struct Row {
-    const ReportFacts* facts;
+    const dock::Desktop* facts;
     std::vector<std::string> arguments;
     Status expected;
   };

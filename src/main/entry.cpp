@@ -1,3 +1,3 @@
 #include "main/main.h"
 
-int main() { return gorvath_kelvo::run_process(); }
+int main(int argc, char** argv) { return gorvath_kelvo::run_process(argc, argv); }

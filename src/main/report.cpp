@@ -1,11 +1,10 @@
 #include "main/report.h"
 
 #include <string>
+#include <utility>
 
 #include "dock/dock.h"
 #include "layout/active_displays.h"
-#include "platform/appkit.h"
-#include "platform/posix.h"
 #include "text/output.h"
 #include "text/render.h"
 
@@ -42,43 +41,40 @@ std::string display_line(const layout::Screen& screen, bool builtin, std::option
   return line;
 }
 
-Result<ReportFacts> report() {
-  auto ids = layout::active_display_ids();
-  if (!ids) return fail("display query failed: " + std::to_string(ids.error()));
-  ReportFacts facts;
-  facts.screens = layout::screens_from_ids(*ids);
-  auto edge = dock::orientation();
-  if (!edge) return fail(edge.error());
-  facts.edge = *edge;
-  if (!platform::is_main_thread()) return fail("main thread required");
-  // The application object exists before anything asks the framework a question.
-  platform::shared_application();
-  facts.baseline.displays = facts.screens.size();
-  facts.baseline.separate_spaces = platform::screens_have_separate_spaces();
+Result<dock::Desktop> report() {
+  auto desktop = dock::read_desktop();
+  if (!desktop) {
+    const dock::DesktopFailure& failure = desktop.error();
+    if (failure.kind == dock::DesktopFailure::Kind::DisplayQuery) {
+      return fail("display query failed: " + std::to_string(failure.code));
+    }
+    return fail(failure.message);
+  }
   const bool trusted = dock::is_trusted();
 
-  auto printed = text::print("Dock edge: " + std::string(layout::edge_name(facts.edge)) + "; separate Spaces: " +
-                             std::string(yes_no(facts.baseline.separate_spaces)) + "; Accessibility: " +
+  auto printed = text::print("Dock edge: " + std::string(layout::edge_name(desktop->edge)) + "; separate Spaces: " +
+                             std::string(yes_no(desktop->separate_spaces)) + "; Accessibility: " +
                              std::string(yes_no(trusted)) + "\n");
   if (!printed) return fail(printed.error());
 
-  for (const auto& screen : facts.screens) {
-    const bool mirrored = layout::is_mirrored(screen.id);
-    facts.baseline.mirrored = facts.baseline.mirrored || mirrored;
+  for (std::size_t i = 0; i < desktop->screens.size(); ++i) {
+    const layout::Screen& screen = desktop->screens[i];
     const auto scale = layout::display_scale(screen.id);
     const bool builtin = layout::is_builtin(screen.id);
-    const bool shared = layout::edge_midpoint_shared(facts.screens, screen, facts.edge);
-    if (auto ok = text::print(display_line(screen, builtin, scale, mirrored, shared)); !ok) return fail(ok.error());
+    const bool shared = layout::edge_midpoint_shared(desktop->screens, screen, desktop->edge);
+    if (auto ok = text::print(display_line(screen, builtin, scale, desktop->mirrored[i], shared)); !ok) {
+      return fail(ok.error());
+    }
   }
 
   std::string baseline;
-  for (layout::Unmet unmet : layout::unmet_conditions(facts.baseline)) baseline += baseline_line(unmet);
+  for (layout::Unmet unmet : layout::unmet_conditions(desktop->baseline())) baseline += baseline_line(unmet);
 
-  auto observed = dock::observed_display(facts.screens);
+  auto observed = dock::observed_display(desktop->screens);
   std::string last = observed ? "Observed Dock: display " + std::to_string(*observed) + "\n"
                               : "Observed Dock: unknown (" + observed.error() + ")\n";
   if (auto ok = text::print(baseline + last); !ok) return fail(ok.error());
-  return facts;
+  return std::move(*desktop);
 }
 
 }  // namespace gorvath_kelvo::command_line

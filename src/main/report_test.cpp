@@ -11,7 +11,7 @@ namespace {
 
 TEST(Report, RequiresTheMainThreadBeforePrintingAnything) {
   gorvath_kelvo::testing::install_default_world();
-  Result<ReportFacts> facts;
+  Result<dock::Desktop> facts;
   std::thread([&] { facts = report(); }).join();
   EXPECT_EQ(facts.error(), "main thread required");
 }

@@ -1,24 +1,21 @@
 #include "menu/actions.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "dock/dock.h"
-#include "horse/horse.h"
-#include "menu/controller.h"
 #include "menu/snapshot.h"
 #include "menu/texts.h"
+#include "platform/appkit.h"
 
 namespace gorvath_kelvo::menu {
 
 namespace {
 
-using platform::ObjcObject;
-
-// Pins to `target` of `displays` once nothing stands in the way, as choosing a display and
-// an awaited display's return both do after their own checks. Called with the state taken;
-// `release_first` ends an earlier pin only once the new one is sure to be attempted.
-void pin_to(MenuState& state, ObjcObject* controller, Displays displays, DisplayId id, bool release_first) {
+// Pins to display `id` of `displays` once nothing stands in the way, as choosing a display
+// and an awaited display's return both do after their own checks. `release_first` ends an
+// earlier pin only once the new one is sure to be attempted.
+void pin_to(MenuState& state, Displays displays, DisplayId id, bool release_first, const DockExit& on_dock_exit) {
   auto target = displays.target(id);
   if (!target) {
     state.message = target.error();
@@ -29,7 +26,7 @@ void pin_to(MenuState& state, ObjcObject* controller, Displays displays, Display
     return;
   }
   if (release_first) state.release();
-  auto pin = Pin::start(std::move(displays), *target, controller, dock_exited);
+  auto pin = Pin::start(std::move(displays), *target, on_dock_exit);
   if (pin) {
     state.pin.emplace(std::move(*pin));
   } else {
@@ -37,23 +34,29 @@ void pin_to(MenuState& state, ObjcObject* controller, Displays displays, Display
   }
 }
 
-}  // namespace
-
-void select_display(ObjcObject* controller, platform::MenuItemObject* item) {
-  auto state = controller_state(controller).take();
-  state->refresh();
-  const auto requested = static_cast<DisplayId>(platform::menu_item_tag(item));
-  if (state->pin && state->pin->display_id() == requested) return;
-  state->waiting.reset();
-  auto displays = Displays::read();
-  if (!displays) {
-    state->message = displays.error();
-    return;
-  }
-  pin_to(*state, controller, std::move(*displays), requested, true);
+// Ends the pin of a Dock process that has gone.
+void release_for_dock_restart(MenuState& state) {
+  state.release();
+  state.message = std::string(kDockRestartedMessage);
 }
 
-void unpin(ObjcObject* controller) { controller_state(controller).take()->release(); }
+}  // namespace
+
+void select_display(MenuState& state, DisplayId requested, const DockExit& on_dock_exit) {
+  state.refresh();
+  if (state.pin && state.pin->display_id() == requested) return;
+  state.waiting.reset();
+  auto displays = Displays::read();
+  if (!displays) {
+    state.message = displays.error();
+    return;
+  }
+  pin_to(state, std::move(*displays), requested, true, on_dock_exit);
+}
+
+void unpin(MenuState& state) { state.release(); }
+
+void quit(MenuState& state) { state.release(); }
 
 void open_accessibility() {
   dock::request_accessibility();
@@ -62,24 +65,15 @@ void open_accessibility() {
   platform::workspace_open_url(platform::workspace_shared_workspace(), url.get());
 }
 
-void quit(ObjcObject* controller) {
-  controller_state(controller).take()->release();
-  platform::application_terminate(platform::shared_application());
-}
-
-void release_if_displays_changed(ObjcObject* controller) {
-  auto state = controller_state(controller).take();
-  state->refresh();
-  if (!state->pin) return;
-  const Pin& pin = *state->pin;
+void release_if_displays_changed(MenuState& state) {
+  state.refresh();
+  if (!state.pin) return;
+  const Pin& pin = *state.pin;
 
   enum class Verdict { Unchanged, Gone, Changed };
   Verdict verdict = Verdict::Changed;
   if (auto displays = Displays::read()) {
-    const auto& screens = displays->screens;
-    const bool present = std::any_of(screens.begin(), screens.end(),
-                                     [&](const layout::Screen& s) { return s.id == pin.display_id(); });
-    if (!present) {
+    if (layout::screen_with_id(displays->screens, pin.display_id()) == nullptr) {
       verdict = Verdict::Gone;
     } else {
       std::optional<Uuid> uuid;
@@ -96,43 +90,45 @@ void release_if_displays_changed(ObjcObject* controller) {
   if (verdict == Verdict::Unchanged) return;
   if (verdict == Verdict::Gone && pin.active() && pin.repin()) {
     RepinTarget awaited = *pin.repin();
-    state->release();
-    state->waiting = std::move(awaited);
+    state.release();
+    state.waiting = std::move(awaited);
     return;
   }
-  state->release();
-  state->message = std::string(kDisplaysChangedMessage);
+  state.release();
+  state.message = std::string(kDisplaysChangedMessage);
 }
 
-void screens_changed(ObjcObject* controller) {
-  release_if_displays_changed(controller);
-  auto state = controller_state(controller).take();
-  if (!state->waiting) return;
+void screens_changed(MenuState& state, const DockExit& on_dock_exit) {
+  release_if_displays_changed(state);
+  if (!state.waiting) return;
   auto displays = Displays::read();
   if (!displays) return;
-  const auto found = displays->matching_uuid(state->waiting->uuid);
+  const auto found = displays->matching_uuid(state.waiting->uuid);
   if (!found) return;
-  state->waiting.reset();
-  pin_to(*state, controller, std::move(*displays), *found, false);
+  state.waiting.reset();
+  pin_to(state, std::move(*displays), *found, false, on_dock_exit);
 }
 
-void release_for_dock_restart(MenuState& state) {
-  state.release();
-  state.message = std::string(kDockRestartedMessage);
+void dock_exited(MenuState& state, platform::ProcessId exited) {
+  if (state.pin && state.pin->dock_process_id() == exited) release_for_dock_restart(state);
 }
 
-void dock_exited(ObjcObject* controller, platform::ProcessId exited) {
-  auto state = controller_state(controller).take();
-  if (state->pin && state->pin->dock_process_id() == exited) release_for_dock_restart(*state);
-}
-
-void release_for_sleep(ObjcObject* controller) {
-  auto state = controller_state(controller).take();
-  if (state->horse) horse::rest(*state->horse);
-  if (state->pin || state->waiting) {
-    state->release();
-    state->message = std::string(kSleptMessage);
+void release_for_sleep(MenuState& state) {
+  if (state.pin || state.waiting) {
+    state.release();
+    state.message = std::string(kSleptMessage);
   }
+}
+
+bool prepare_to_open(MenuState& state) {
+  release_if_displays_changed(state);
+  // The Dock's watch may not have told yet (or the system gave no watch): a Dock process
+  // other than the pin's is a restart all the same.
+  if (state.pin && dock::dock_pid() != state.pin->dock_process_id()) release_for_dock_restart(state);
+  state.refresh();
+  const bool trusted = dock::is_trusted();
+  if (trusted && state.message == kAllowAccessibilityMessage) state.message.reset();
+  return trusted;
 }
 
 }  // namespace gorvath_kelvo::menu

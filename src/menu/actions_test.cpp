@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "horse/horse.h"
 #include "menu/contents.h"
+#include "menu/dock_menu.h"
 #include "menu/texts.h"
 #include "platform/appkit.h"
 #include "platform/sim/world.h"
@@ -26,23 +26,21 @@ using platform::StrongId;
 using gorvath_kelvo::testing::kEarlier;
 const Uuid kMonitorUuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
-// A display item as `populate` makes it.
-platform::MenuItem display_item(platform::ObjcObject* controller, DisplayId id) {
-  platform::MenuItem entry = item(controller, "display", platform::sel_register_name("selectDisplay:"));
-  platform::menu_item_set_tag(entry.get(), static_cast<long>(id));
-  return entry;
-}
-
 std::vector<platform::sim::DisplayConfig> displays_now() {
   return platform::sim::World::current().with_state([](auto& s) { return s.displays; });
 }
 
 class MenuActions : public gorvath_kelvo::testing::MenuControllerTest {
  protected:
+  // Display `id` is chosen in the menu.
+  void choose(DisplayId id) { select_display(*state().take(), id, dock_exit_for(controller())); }
+
+  // The display arrangement changed.
+  void screens_changed_now() { screens_changed(*state().take(), dock_exit_for(controller())); }
+
   // Pins display 2 of `scenario` through the action and waits for the hold.
   void pin_monitor() {
-    platform::MenuItem entry = display_item(controller(), 2);
-    select_display(controller(), entry.get());
+    choose(2);
     ASSERT_TRUE(run_until(pinned));
   }
 };
@@ -86,8 +84,7 @@ TEST_F(MenuActions, ChoosingADisplay) {
     if (row.waiting_first) state().take()->waiting = RepinTarget{"27-inch Monitor", kMonitorUuid};
     state().take()->message = kEarlier;
     if (row.before) row.before(world);
-    platform::MenuItem entry = display_item(controller(), row.chosen);
-    select_display(controller(), entry.get());
+    choose(row.chosen);
     if (row.status == MenuStatus::Pinned) {
       EXPECT_TRUE(run_until(pinned));
     }
@@ -107,7 +104,7 @@ TEST_F(MenuActions, APinInForceWaitsForItsDisplayAndFollowsItBack) {
 
   // Unplugged: the pin turns into a wait, without a message.
   world.change_displays({displays[0]});
-  screens_changed(controller());
+  screens_changed_now();
   {
     auto access = state().take();
     EXPECT_EQ(access->status(), MenuStatus::Waiting);
@@ -122,20 +119,20 @@ TEST_F(MenuActions, APinInForceWaitsForItsDisplayAndFollowsItBack) {
   other_twin.id = 6;
   other_twin.bounds.x = 3432;
   world.change_displays({displays[0], twin, other_twin});
-  screens_changed(controller());
+  screens_changed_now();
   EXPECT_EQ(status(), MenuStatus::Waiting);
 
   // The snapshot fails: still waiting, and the message is not touched.
   world.with_state([](auto& s) { s.faults.display_list = 1001; });
   state().take()->message = kEarlier;
-  screens_changed(controller());
+  screens_changed_now();
   EXPECT_EQ(status(), MenuStatus::Waiting);
   EXPECT_EQ(message(), kEarlier);
   world.with_state([](auto& s) { s.faults.display_list.reset(); });
 
   // Back once, under another id: pinned again without the user; the message stays.
   world.change_displays({displays[0], twin});
-  screens_changed(controller());
+  screens_changed_now();
   {
     auto access = state().take();
     ASSERT_TRUE(access->pin.has_value());
@@ -151,11 +148,11 @@ TEST_F(MenuActions, AnAwaitedDisplayThatComesBackWithoutPermissionEndsTheWait) {
   pin_monitor();
   auto displays = displays_now();
   world.change_displays({displays[0]});
-  screens_changed(controller());
+  screens_changed_now();
   ASSERT_EQ(status(), MenuStatus::Waiting);
   world.set_accessibility(false);
   world.change_displays(displays);
-  screens_changed(controller());
+  screens_changed_now();
   EXPECT_EQ(status(), MenuStatus::Off);
   EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));
 }
@@ -195,7 +192,7 @@ TEST_F(MenuActions, TheArrangementUnderAPin) {
     pin_monitor();
     state().take()->message = kEarlier;
     row.change(world, displays_now());
-    release_if_displays_changed(controller());
+    release_if_displays_changed(*state().take());
     auto access = state().take();
     EXPECT_EQ(access->status(), row.status);
     EXPECT_EQ(access->message, row.message);
@@ -203,7 +200,7 @@ TEST_F(MenuActions, TheArrangementUnderAPin) {
   }
 }
 
-TEST_F(MenuActions, SleepReleasesWhatThereIsAndRestsTheHorse) {
+TEST_F(MenuActions, SleepReleasesWhatThereIs) {
   struct Row {
     const char* name;
     bool pin;
@@ -217,37 +214,60 @@ TEST_F(MenuActions, SleepReleasesWhatThereIsAndRestsTheHorse) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    install_world(two_displays(R"("cpu": 60)"));
-    platform::Button button = platform::sim::World::make_button();
-    auto icon = horse::install(button.get());
-    ASSERT_TRUE(icon);
-    icon->load = 60;
-    horse::draw_frame(*icon);
-    state().take()->horse = icon;
+    install_world(two_displays());
     if (row.pin) pin_monitor();
     if (row.waiting) state().take()->waiting = RepinTarget{"27-inch Monitor", kMonitorUuid};
     state().take()->message = kEarlier;
-    release_for_sleep(controller());
+    release_for_sleep(*state().take());
     auto access = state().take();
     EXPECT_EQ(access->status(), MenuStatus::Off);
     EXPECT_EQ(access->message, row.message);
-    EXPECT_EQ(icon->load, 0);
-    EXPECT_FALSE(icon->animation_timer);
     access->release();
-    access->horse.reset();
   }
+}
+
+TEST_F(MenuActions, OpeningNoticesARestartedDockBeforeItsWatchDoes) {
+  auto& world = install_world(two_displays());
+  pin_monitor();
+  world.dock_restart();  // its watch's handler is queued, not yet run
+  MenuFacts facts;
+  facts.trusted = prepare_to_open(*state().take());
+  EXPECT_TRUE(facts.trusted);
+  const MenuFacts now = MenuFacts::of(*state().take());
+  facts.status = now.status;
+  facts.message = now.message;
+  const MenuContents menu = contents_of(facts);
+  EXPECT_EQ(menu.header.text, "Dock pinning off");
+  EXPECT_EQ(menu.lines.front().title, std::string(kDockRestartedMessage));
+  EXPECT_TRUE(menu.lines[menu.lines.size() - 2].separator);  // no Unpin Dock
+  run_main_queue();  // the watch finds no pin of its Dock: nothing changes
+  EXPECT_EQ(message(), std::string(kDockRestartedMessage));
+}
+
+TEST_F(MenuActions, OpeningDropsOnlyThePermissionHintOnceTrusted) {
+  auto& world = install_world(two_displays(R"("accessibility": false)"));
+  choose(2);
+  EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));
+  EXPECT_FALSE(prepare_to_open(*state().take()));
+  EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));  // still untrusted: it stays
+  world.set_accessibility(true);
+  EXPECT_TRUE(prepare_to_open(*state().take()));
+  EXPECT_EQ(message(), std::nullopt);
+  state().take()->message = "Another sentence.";
+  EXPECT_TRUE(prepare_to_open(*state().take()));
+  EXPECT_EQ(message(), "Another sentence.");
 }
 
 TEST_F(MenuActions, UnpinAndOpenAccessibility) {
   auto& world = install_world(two_displays());
   pin_monitor();
   state().take()->message = kEarlier;
-  unpin(controller());
+  unpin(*state().take());
   EXPECT_EQ(status(), MenuStatus::Off);
   EXPECT_EQ(message(), std::nullopt);
 
   state().take()->waiting = RepinTarget{"27-inch Monitor", kMonitorUuid};
-  unpin(controller());
+  unpin(*state().take());
   EXPECT_EQ(status(), MenuStatus::Off);
 
   state().take()->message = kEarlier;

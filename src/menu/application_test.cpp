@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "main/main.h"
-#include "menu/controller.h"
 #include "menu/dock_menu.h"
 #include "platform/appkit.h"
 #include "platform/sim/world.h"
@@ -75,10 +74,9 @@ TEST(MenuApplication, TheClassHasItsNameProtocolsAndMethods) {
 
 class MenuObservers : public gorvath_kelvo::testing::MenuControllerTest {};
 
-void count_call(platform::ObjcObject* controller) {
+void count_call(MenuState& state, platform::ObjcObject*) {
   // Counts in the controller's state, which only a live controller has.
-  auto state = controller_state(controller).take();
-  state->message = state->message.value_or("") + "x";
+  state.message = state.message.value_or("") + "x";
 }
 
 TEST_F(MenuObservers, AHandlerRunsOnTheMainThreadOnlyWhileTheControllerLives) {

@@ -1,13 +1,6 @@
 #include "menu/contents.h"
 
-#include <string>
-
-#include "dock/dock.h"
 #include "layout/screen.h"
-#include "menu/actions.h"
-#include "menu/controller.h"
-#include "menu/dock_menu.h"
-#include "menu/snapshot.h"
 #include "menu/texts.h"
 #include "text/render.h"
 
@@ -15,138 +8,80 @@ namespace gorvath_kelvo::menu {
 
 namespace {
 
-using platform::MenuObject;
-using platform::ObjcObject;
-
-// Layout of the status header, in points.
-constexpr double kHeaderHeight = 30;
-constexpr double kLabelInset = 35;
-constexpr double kTrailingInset = 16;
-constexpr double kFontSize = 12;
-constexpr platform::Rect kSymbolFrame{15, 8, 14, 14};
-
-enum class Tint { Accent, Secondary };
-
-struct Header {
-  std::string text;
-  std::string_view symbol;
-  Tint tint;
-  bool pinned;
-};
-
-Header header_for(const MenuState& state) {
-  if (state.pin && state.pin->active()) {
-    return {text::fill(kPinnedTo, {state.pin->name()}), "pin.fill", Tint::Accent, true};
+Header header_of(const MenuFacts& facts) {
+  switch (facts.status) {
+    case MenuStatus::Pinned:
+      return {text::fill(kPinnedTo, {facts.name}), "pin.fill", Tint::Accent};
+    case MenuStatus::Moving:
+      return {text::fill(kMovingDockTo, {facts.name}), "arrow.right.circle", Tint::Secondary};
+    case MenuStatus::Waiting:
+      return {text::fill(kWaitingFor, {facts.name}), "clock", Tint::Secondary};
+    case MenuStatus::Off:
+      break;
   }
-  if (state.pin) return {text::fill(kMovingDockTo, {state.pin->name()}), "arrow.right.circle", Tint::Secondary, false};
-  if (state.waiting) return {text::fill(kWaitingFor, {state.waiting->name}), "clock", Tint::Secondary, false};
-  return {std::string(kPinningOff), "pin", Tint::Secondary, false};
+  return {std::string(kPinningOff), "pin", Tint::Secondary};
 }
 
-// The header's view: the label, sized to fit, and the tinted symbol to its left.
-platform::View header_view(const Header& header) {
-  platform::View label = platform::text_field_label_with_string(header.text);
-  platform::Font font = platform::font_system_font_of_size(kFontSize, platform::FontWeight::Semibold);
-  platform::control_set_font(label.get(), font.get());
-  platform::Color text_color = platform::color_label_color();
-  platform::text_field_set_text_color(label.get(), text_color.get());
-  platform::control_size_to_fit(label.get());
-  const platform::Rect fitted = platform::view_frame(label.get());
-  platform::view_set_frame_origin(label.get(), {kLabelInset, (kHeaderHeight - fitted.height) * 0.5});
-
-  platform::View container =
-      platform::view_init_with_frame({0, 0, fitted.width + kLabelInset + kTrailingInset, kHeaderHeight});
-  platform::view_add_subview(container.get(), label.get());
-
-  platform::Image symbol = platform::image_with_system_symbol_name(header.symbol, std::nullopt);
-  if (symbol) {
-    platform::View image_view = platform::image_view_with_image(symbol.get());
-    platform::view_set_frame(image_view.get(), kSymbolFrame);
-    platform::Color tint = header.tint == Tint::Accent ? platform::color_control_accent_color()
-                                                       : platform::color_secondary_label_color();
-    platform::image_view_set_content_tint_color(image_view.get(), tint.get());
-    platform::view_set_accessibility_element(image_view.get(), false);
-    platform::view_add_subview(container.get(), image_view.get());
-  }
-  return container;
-}
-
-void add(MenuObject* menu, ObjcObject* controller, std::string_view title, std::string_view action = {}) {
-  platform::MenuItem entry = item(controller, title, action.empty() ? nullptr : platform::sel_register_name(action));
-  platform::menu_add_item(menu, entry.get());
-}
-
-void add_separator(MenuObject* menu) {
-  platform::MenuItem separator = platform::menu_item_separator_item();
-  platform::menu_add_item(menu, separator.get());
+Line line(std::string_view title, Action action = Action::None) {
+  return {false, std::string(title), action, std::nullopt, false};
 }
 
 }  // namespace
 
-platform::MenuItem item(ObjcObject* controller, std::string_view title, platform::Selector action) {
-  platform::MenuItem entry = platform::menu_item_init_with_title(title, action, "");
-  platform::menu_item_set_enabled(entry.get(), action != nullptr);
-  platform::menu_item_set_target(entry.get(), controller);
-  return entry;
+MenuFacts MenuFacts::of(const MenuState& state) {
+  MenuFacts facts;
+  facts.status = state.status();
+  if (state.pin) {
+    facts.name = state.pin->name();
+    facts.pinned_display = state.pin->display_id();
+  } else if (state.waiting) {
+    facts.name = state.waiting->name;
+  }
+  facts.message = state.message;
+  return facts;
 }
 
-void populate(ObjcObject* controller, MenuObject* menu) {
-  platform::menu_remove_all_items(menu);
-  release_if_displays_changed(controller);
-  auto state = controller_state(controller).take();
+MenuContents contents_of(const MenuFacts& facts) {
+  MenuContents menu{header_of(facts), {}};
+  auto& lines = menu.lines;
+  if (facts.message) lines.push_back(line(*facts.message));
 
-  if (state->pin && dock::dock_pid() != state->pin->dock_process_id()) release_for_dock_restart(*state);
-  state->refresh();
-  const bool trusted = dock::is_trusted();
-  if (trusted && state->message == kAllowAccessibilityMessage) state->message.reset();
-
-  const Header header = header_for(*state);
-  {
-    platform::MenuItem entry = item(controller, header.text, nullptr);
-    platform::View view = header_view(header);
-    platform::menu_item_set_view(entry.get(), view.get());
-    platform::menu_add_item(menu, entry.get());
-  }
-  if (state->message) add(menu, controller, *state->message);
-
-  auto displays = Displays::read();
   std::optional<std::string> reason;
-  if (!displays) {
-    reason = displays.error();
-  } else if (auto unmet = displays->unmet_condition()) {
+  if (!facts.displays) {
+    reason = facts.displays.error();
+  } else if (auto unmet = facts.displays->unmet_condition()) {
     reason = std::string(*unmet);
   }
   // A message that says the same (an automatic repin that met the same condition) is shown
   // once.
-  if (reason && reason != state->message) add(menu, controller, *reason);
-  if (!trusted) add(menu, controller, kAllowAccessibilityLine);
-  add_separator(menu);
+  if (reason && reason != facts.message) lines.push_back(line(*reason));
+  if (!facts.trusted) lines.push_back(line(kAllowAccessibilityLine));
+  lines.push_back(Line::separator_line());
 
-  if (displays) {
-    const bool selectable = !displays->unmet_condition();
-    const std::vector<platform::ScreenRef> screens = platform::screen_screens();
-    const platform::Selector select = platform::sel_register_name(kSelectDisplay);
-    for (const layout::Screen& screen : displays->screens) {
-      std::string title = screen_name(screens, screen.id);
-      const bool blocked = layout::edge_midpoint_shared(displays->screens, screen, displays->edge);
-      if (blocked) title += kEdgeBlockedSuffix;
-      platform::MenuItem entry = item(controller, title, !blocked && selectable ? select : nullptr);
-      platform::menu_item_set_tag(entry.get(), static_cast<long>(screen.id));
-      if (header.pinned && state->pin->display_id() == screen.id) {
-        platform::menu_item_set_state(entry.get(), platform::ControlState::On);
-      }
-      platform::menu_add_item(menu, entry.get());
+  if (facts.displays) {
+    const Displays& displays = *facts.displays;
+    const bool selectable = !displays.unmet_condition();
+    for (std::size_t i = 0; i < displays.screens.size(); ++i) {
+      const layout::Screen& screen = displays.screens[i];
+      Line entry = line(i < facts.names.size() ? facts.names[i] : std::string());
+      const bool blocked = layout::edge_midpoint_shared(displays.screens, screen, displays.edge);
+      if (blocked) entry.title += kEdgeBlockedSuffix;
+      if (!blocked && selectable) entry.action = Action::SelectDisplay;
+      entry.display = screen.id;
+      entry.checked = facts.status == MenuStatus::Pinned && facts.pinned_display == screen.id;
+      lines.push_back(std::move(entry));
     }
   }
-  add_separator(menu);
+  lines.push_back(Line::separator_line());
 
-  if (!trusted) add(menu, controller, kOpenAccessibilityItem, kOpenAccessibility);
-  if (state->waiting) {
-    add(menu, controller, kCancelAutoRepinItem, kUnpin);
-  } else if (state->pin) {
-    add(menu, controller, kUnpinItem, kUnpin);
+  if (!facts.trusted) lines.push_back(line(kOpenAccessibilityItem, Action::OpenAccessibility));
+  if (facts.status == MenuStatus::Waiting) {
+    lines.push_back(line(kCancelAutoRepinItem, Action::Unpin));
+  } else if (facts.status == MenuStatus::Moving || facts.status == MenuStatus::Pinned) {
+    lines.push_back(line(kUnpinItem, Action::Unpin));
   }
-  add(menu, controller, kQuitItem, kQuit);
+  lines.push_back(line(kQuitItem, Action::Quit));
+  return menu;
 }
 
 }  // namespace gorvath_kelvo::menu

@@ -1,215 +1,167 @@
-// The menu as `populate` builds it, in-process: the header's view as laid out, the display
-// lines, the reason lines and the housekeeping before the menu opens.
+// What the menu shows for a given state and desktop, as plain values: no simulated desktop,
+// no menu items.
 
 #include "menu/contents.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
+#include <vector>
 
-#include "menu/actions.h"
 #include "menu/texts.h"
-#include "platform/appkit.h"
-#include "platform/sim/world.h"
-#include "support/menu_controller.h"
-#include "support/sim.h"
 
 namespace gorvath_kelvo::menu {
 namespace {
 
-using gorvath_kelvo::testing::install_world;
-using gorvath_kelvo::testing::pinned;
-using gorvath_kelvo::testing::run_main_queue;
-using gorvath_kelvo::testing::two_displays;
-using platform::sim::ViewFacts;
-using gorvath_kelvo::testing::Json;
+// The laptop panel and the monitor to its right, as a snapshot takes them.
+Displays side_by_side(layout::Edge edge = layout::Edge::Bottom) {
+  Displays displays;
+  displays.screens = {{1, {0, 0, 1512, 982}}, {2, {1512, 0, 1920, 1080}}};
+  displays.separate_spaces = true;
+  displays.edge = edge;
+  return displays;
+}
 
-class MenuContents : public gorvath_kelvo::testing::MenuControllerTest {
- protected:
-  void SetUp() override {
-    MenuControllerTest::SetUp();
-    menu_ = platform::menu_new();
+MenuFacts facts_for(Result<Displays> displays, std::vector<std::string> names = {"Built-in Retina Display", "27-inch Monitor"}) {
+  MenuFacts facts;
+  facts.trusted = true;
+  facts.displays = std::move(displays);
+  facts.names = std::move(names);
+  return facts;
+}
+
+// The titles top to bottom, the header first, "-" for a separator.
+std::vector<std::string> titles(const MenuContents& menu) {
+  std::vector<std::string> out{menu.header.text};
+  for (const Line& line : menu.lines) out.push_back(line.separator ? "-" : line.title);
+  return out;
+}
+
+const Line* line_titled(const MenuContents& menu, const std::string& title) {
+  for (const Line& line : menu.lines) {
+    if (line.title == title) return &line;
   }
+  return nullptr;
+}
 
-  // Builds the menu and gives its items as the log lists them.
-  Json build() {
-    populate(controller(), menu_.get());
-    return Json::parse(platform::sim::menu_as_logged(menu_.get()));
-  }
-
-  std::vector<std::string> titles() {
-    std::vector<std::string> out;
-    for (const auto& entry : build().elements()) out.push_back(entry.contains("title") ? entry["title"].get<std::string>() : "-");
-    return out;
-  }
-
-  void pin_to(DisplayId id) {
-    platform::MenuItem entry = item(controller(), "display", platform::sel_register_name("selectDisplay:"));
-    platform::menu_item_set_tag(entry.get(), static_cast<long>(id));
-    select_display(controller(), entry.get());
-  }
-
-  platform::Menu menu_;
-};
-
-TEST_F(MenuContents, TheHeaderIsALabelAndATintedSymbol) {
-  enum class Arrange { Nothing, Pin, PinAndHold, Wait };
+TEST(MenuContentsOf, TheHeaderAndTheLastActionFollowTheStatus) {
   struct Row {
-    const char* name;
-    std::string scenario;
-    Arrange arrange;
-    std::string text;
-    const char* symbol;
-    const char* tint;
+    MenuStatus status;
+    Header header;
+    std::vector<std::string> last;  ///< the action lines after the second separator
+    std::optional<DisplayId> checked;
   };
   const Row rows[] = {
-      {"off", two_displays(), Arrange::Nothing, "Dock pinning off", "pin", "secondaryLabelColor"},
-      {"moving", two_displays(R"("dock": {"follows": false})"), Arrange::Pin, "Moving Dock to 27-inch Monitor\u2026",
-       "arrow.right.circle", "secondaryLabelColor"},
-      {"pinned", two_displays(), Arrange::PinAndHold, "Pinned to 27-inch Monitor", "pin.fill", "controlAccentColor"},
-      {"waiting", two_displays(), Arrange::Wait, "Waiting for Studio \u201cA\u201d", "clock", "secondaryLabelColor"},
+      {MenuStatus::Off, {"Dock pinning off", "pin", Tint::Secondary}, {"Quit Gorvath Kelvo"}, std::nullopt},
+      {MenuStatus::Moving, {"Moving Dock to Studio \u201cA\u201d\u2026", "arrow.right.circle", Tint::Secondary},
+       {"Unpin Dock", "Quit Gorvath Kelvo"}, std::nullopt},
+      {MenuStatus::Pinned, {"Pinned to Studio \u201cA\u201d", "pin.fill", Tint::Accent},
+       {"Unpin Dock", "Quit Gorvath Kelvo"}, 2},
+      {MenuStatus::Waiting, {"Waiting for Studio \u201cA\u201d", "clock", Tint::Secondary},
+       {"Cancel Auto-Repin", "Quit Gorvath Kelvo"}, std::nullopt},
   };
-  // What the header adds around its label, whatever the text.
-  std::set<double> margins;
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    install_world(row.scenario);
-    if (row.arrange == Arrange::Pin || row.arrange == Arrange::PinAndHold) pin_to(2);
-    if (row.arrange == Arrange::PinAndHold) {
-      ASSERT_TRUE(run_until(pinned));
+    SCOPED_TRACE(row.header.text);
+    MenuFacts facts = facts_for(side_by_side());
+    facts.status = row.status;
+    facts.name = "Studio \u201cA\u201d";
+    facts.pinned_display = 2;
+    const MenuContents menu = contents_of(facts);
+    EXPECT_EQ(menu.header, row.header);
+    const auto all = titles(menu);
+    EXPECT_EQ(std::vector<std::string>(all.end() - static_cast<long>(row.last.size()), all.end()), row.last);
+    EXPECT_EQ(all[all.size() - row.last.size() - 1], "-");
+    for (const Line& line : menu.lines) {
+      if (line.display) {
+        EXPECT_EQ(line.checked, line.display == row.checked) << line.title;
+      }
     }
-    if (row.arrange == Arrange::Wait) state().take()->waiting = RepinTarget{"Studio \u201cA\u201d", {}};
-    const Json items = build();
-    EXPECT_EQ(items[0]["title"], row.text);
-    EXPECT_EQ(items[0]["enabled"], false);
-
-    const auto header = platform::sim::menu_facts(menu_.get()).front();
-    ASSERT_TRUE(header.view.has_value());
-    const ViewFacts& view = *header.view;
-    EXPECT_EQ(view.kind, ViewFacts::Kind::View);
-    ASSERT_EQ(view.subviews.size(), 2u);
-    const ViewFacts& label = view.subviews[0];
-    EXPECT_EQ(label.kind, ViewFacts::Kind::Label);
-    EXPECT_EQ(label.text, row.text);
-    EXPECT_EQ(label.font_size, 12);
-    EXPECT_EQ(label.font_weight, platform::FontWeight::Semibold);
-    EXPECT_EQ(label.text_color, "labelColor");
-    const ViewFacts& symbol = view.subviews[1];
-    EXPECT_EQ(symbol.kind, ViewFacts::Kind::ImageView);
-    EXPECT_EQ(symbol.symbol, row.symbol);
-    EXPECT_EQ(symbol.tint, row.tint);
-    EXPECT_FALSE(symbol.accessibility_element);
-    // Laid out as the system fits the label: the symbol left of the text, both inside the
-    // header and vertically centred in it, the header as wide as its text needs.
-    const auto right = [](const platform::Rect& r) { return r.x + r.width; };
-    const auto middle = [](const platform::Rect& r) { return r.y + r.height * 0.5; };
-    EXPECT_GT(label.frame.width, 0);
-    EXPECT_LE(right(symbol.frame), label.frame.x);
-    EXPECT_GE(symbol.frame.x, 0);
-    EXPECT_LT(right(label.frame), view.frame.width);
-    EXPECT_DOUBLE_EQ(middle(label.frame), view.frame.height * 0.5);
-    EXPECT_DOUBLE_EQ(middle(symbol.frame), view.frame.height * 0.5);
-    margins.insert(view.frame.width - label.frame.width);
-    state().take()->release();
+    EXPECT_EQ(menu.lines.back().action, Action::Quit);
+    if (const Line* unpin = line_titled(menu, row.last.front())) {
+      if (row.last.size() == 2) {
+        EXPECT_EQ(unpin->action, Action::Unpin);
+      }
+    }
   }
-  EXPECT_EQ(margins.size(), 1u) << "the header is as wide as its text needs";
 }
 
-TEST_F(MenuContents, DisplayLinesNameTheirDisplaysAndRefuseBlockedEdges) {
-  install_world(R"({"displays": [
-      {"id": 3, "bounds": [1512, 0, 1920, 1080], "name": "Studio"},
-      {"id": 1, "bounds": [0, 0, 1512, 982], "name": "Studio"},
-      {"id": 4, "bounds": [0, 982, 800, 600], "name": "Nameless", "screen": false},
-      {"id": 2, "bounds": [3432, 0, 1000, 800], "name": "Side"}],
-    "dock": {"orientation": "right", "display": 2}})");
-  const Json items = build();
-  const Json expected = Json::parse(R"json([
-    {"separator": true},
-    {"title": "Studio (Display 1) (Rearrange displays to expose the Dock edge)", "enabled": false, "action": null,
-     "tag": 1, "checked": false},
-    {"title": "Side", "enabled": true, "action": "selectDisplay:", "tag": 2, "checked": false},
-    {"title": "Studio (Display 3) (Rearrange displays to expose the Dock edge)", "enabled": false, "action": null,
-     "tag": 3, "checked": false},
-    {"title": "Display 4", "enabled": true, "action": "selectDisplay:", "tag": 4, "checked": false},
-    {"separator": true}
-  ])json");
-  const auto elements = items.elements();
-  EXPECT_EQ(Json::list({elements.begin() + 1, elements.end() - 1}), expected);
+TEST(MenuContentsOf, DisplayLinesRefuseBlockedEdges) {
+  // Ids ascending as a snapshot lists them; the Dock on the right edge, which 1 and 3 share
+  // with the display to their right.
+  Displays displays;
+  displays.screens = {{1, {0, 0, 1512, 982}}, {2, {3432, 0, 1000, 800}}, {3, {1512, 0, 1920, 1080}},
+                      {4, {0, 982, 800, 600}}};
+  displays.separate_spaces = true;
+  displays.edge = layout::Edge::Right;
+  const MenuContents menu =
+      contents_of(facts_for(displays, {"Studio (Display 1)", "Side", "Studio (Display 3)", "Display 4"}));
+  const std::string blocked = " (Rearrange displays to expose the Dock edge)";
+  const std::vector<Line> expected{
+      {false, "Studio (Display 1)" + blocked, Action::None, 1, false},
+      {false, "Side", Action::SelectDisplay, 2, false},
+      {false, "Studio (Display 3)" + blocked, Action::None, 3, false},
+      {false, "Display 4", Action::SelectDisplay, 4, false},
+  };
+  ASSERT_EQ(menu.lines.size(), expected.size() + 3);
+  EXPECT_EQ(std::vector<Line>(menu.lines.begin() + 1, menu.lines.end() - 2), expected);
+  EXPECT_TRUE(menu.lines.front().separator);
 }
 
-TEST_F(MenuContents, AtMostOneReasonLine) {
-  const std::string panel = R"({"id": 1, "bounds": [0, 0, 1512, 982], "name": "Panel"})";
-  const std::string mirrored = R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "name": "Panel", "mirror": "m"},
-                                                {"id": 2, "bounds": [0, 0, 1512, 982], "name": "Copy", "mirror": "m"}],
-                                  "separate_spaces": false})";
+TEST(MenuContentsOf, AtMostOneReasonLine) {
+  Displays one = side_by_side();
+  one.screens.resize(1);
+  Displays mirrored = side_by_side();
+  mirrored.mirrored = true;
+  mirrored.separate_spaces = false;
+  Displays spaces_off = side_by_side();
+  spaces_off.separate_spaces = false;
   struct Row {
     const char* name;
-    std::string scenario;
+    MenuFacts facts;
     std::vector<std::string> titles;
   };
+  MenuFacts untrusted = facts_for(side_by_side());
+  untrusted.trusted = false;
+  MenuFacts said_already = facts_for(spaces_off);
+  said_already.message = std::string(kSeparateSpacesReason);
   const Row rows[] = {
-      {"one display", R"({"displays": [)" + panel + "]}",
+      {"one display", facts_for(one, {"Panel"}),
        {"Dock pinning off", "Connect a second display in extended mode.", "-", "Panel", "-", "Quit Gorvath Kelvo"}},
-      {"mirrored, before separate Spaces", mirrored,
+      {"mirrored, before separate Spaces", facts_for(mirrored, {"Panel", "Copy"}),
        {"Dock pinning off", "Turn off display mirroring in System Settings \u2192 Displays.", "-", "Panel", "Copy", "-",
         "Quit Gorvath Kelvo"}},
-      {"separate Spaces off", two_displays(R"("separate_spaces": false)"),
+      {"separate Spaces off", facts_for(spaces_off),
        {"Dock pinning off", "Enable Displays have separate Spaces in Desktop & Dock, then log in again.", "-",
         "Built-in Retina Display", "27-inch Monitor", "-", "Quit Gorvath Kelvo"}},
-      {"the snapshot fails", two_displays(R"("faults": {"display_list": 1001})"),
+      {"the message says it already", said_already,
+       {"Dock pinning off", "Enable Displays have separate Spaces in Desktop & Dock, then log in again.", "-",
+        "Built-in Retina Display", "27-inch Monitor", "-", "Quit Gorvath Kelvo"}},
+      {"the snapshot failed", facts_for(fail("Display query failed (1001)."), {}),
        {"Dock pinning off", "Display query failed (1001).", "-", "-", "Quit Gorvath Kelvo"}},
-      {"the Dock's preference cannot be read", two_displays(R"("dock": {"orientation": 3})"),
-       {"Dock pinning off", "invalid Dock orientation preference", "-", "-", "Quit Gorvath Kelvo"}},
-      {"untrusted: the displays stay selectable", two_displays(R"("accessibility": false)"),
+      {"untrusted: the displays stay selectable", untrusted,
        {"Dock pinning off", "Allow Accessibility to move and pin the Dock.", "-", "Built-in Retina Display",
         "27-inch Monitor", "-", "Open Accessibility Settings\u2026", "Quit Gorvath Kelvo"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    install_world(row.scenario);
-    EXPECT_EQ(titles(), row.titles);
+    const MenuContents menu = contents_of(row.facts);
+    EXPECT_EQ(titles(menu), row.titles);
+    for (const Line& line : menu.lines) {
+      if (!line.display) continue;
+      const bool selectable = row.facts.displays && !row.facts.displays->unmet_condition();
+      EXPECT_EQ(line.action, selectable ? Action::SelectDisplay : Action::None) << line.title;
+    }
   }
-  // Untrusted, the display lines keep their action: the check comes when one is chosen.
-  install_world(two_displays(R"("accessibility": false)"));
-  EXPECT_EQ(build()[3]["action"], "selectDisplay:");
+  EXPECT_EQ(line_titled(contents_of(untrusted), "Open Accessibility Settings\u2026")->action, Action::OpenAccessibility);
 }
 
-TEST_F(MenuContents, OpeningNoticesARestartedDockBeforeItsWatchDoes) {
-  auto& world = install_world(two_displays());
-  pin_to(2);
-  ASSERT_TRUE(run_until(pinned));
-  world.dock_restart();  // its watch's handler is queued, not yet run
-  const Json items = build();
-  EXPECT_EQ(items[0]["title"], "Dock pinning off");
-  EXPECT_EQ(items[1]["title"], std::string(kDockRestartedMessage));
-  EXPECT_EQ(items[items.size() - 2]["separator"], true);  // no Unpin Dock
-  run_main_queue();  // the watch finds no pin of its Dock: nothing changes
-  EXPECT_EQ(message(), std::string(kDockRestartedMessage));
-}
-
-TEST_F(MenuContents, OnlyThePermissionHintGoesOnceTrusted) {
-  auto& world = install_world(two_displays(R"("accessibility": false)"));
-  pin_to(2);
-  EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));
-  EXPECT_EQ(titles()[1], std::string(kAllowAccessibilityMessage));  // still untrusted: it stays
-  world.set_accessibility(true);
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Dock pinning off", "-", "Built-in Retina Display",
-                                                "27-inch Monitor", "-", "Quit Gorvath Kelvo"}));
-  EXPECT_EQ(message(), std::nullopt);
-  state().take()->message = "Another sentence.";
-  EXPECT_EQ(titles()[1], "Another sentence.");
-}
-
-TEST_F(MenuContents, TheMenuHoldsOnlyTheLastBuild) {
-  install_world(two_displays());
-  const long before = platform::sim::live_objects().objc;
-  build();
-  const long after_one = platform::sim::live_objects().objc;
-  build();
-  EXPECT_EQ(platform::sim::live_objects().objc, after_one);
-  EXPECT_GT(after_one, before);
-  platform::menu_remove_all_items(menu_.get());
-  EXPECT_EQ(platform::sim::live_objects().objc, before);
+TEST(MenuContentsOf, TheMessageComesRightBelowTheHeader) {
+  MenuFacts facts = facts_for(side_by_side());
+  facts.message = "Mac slept. Select a display to pin Dock again.";
+  const MenuContents menu = contents_of(facts);
+  ASSERT_FALSE(menu.lines.empty());
+  EXPECT_EQ(menu.lines.front(), (Line{false, *facts.message, Action::None, std::nullopt, false}));
+  EXPECT_TRUE(menu.lines[1].separator);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "menu/texts.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::menu {

@@ -1,19 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "horse/horse.h"
 #include "menu/pin.h"
 
 namespace gorvath_kelvo::menu {
-
-/// The message of a pin's failure, with its text.
-inline constexpr std::string_view kTryAgain = "{}. Select a display to try again.";
-/// The message of a pin's abnormal end.
-inline constexpr std::string_view kControlStopped = "Dock control stopped. Select a display to try again.";
 
 /// The status line the menu shows, decided by the state's pin, its `active` flag and
 /// `waiting`.
@@ -24,7 +16,7 @@ enum class MenuStatus {
   Waiting,  ///< no pin; a display to pin to again once it is back
 };
 
-/// Everything the menu-bar face remembers between two events. Touched only on the main
+/// What the menu-bar face remembers of the pin between two events. Touched only on the main
 /// thread, behind the controller's exclusive access. `pin` and `waiting` are never both
 /// present.
 struct MenuState {
@@ -34,8 +26,6 @@ struct MenuState {
   std::optional<RepinTarget> waiting;
   /// The one sentence the menu shows on a line of its own.
   std::optional<std::string> message;
-  /// The status icon; set once at start-up. `refresh` and `release` never touch it.
-  std::shared_ptr<gorvath_kelvo::horse::Horse> horse;
 
   /// Off, Moving, Pinned or Waiting.
   MenuStatus status() const;

@@ -46,11 +46,9 @@ TEST(MenuStateRecord, ReleaseEmptiesTheStateAndRefreshLeavesItWithoutAPin) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto icon_owner = std::make_shared<int>(0);
     MenuState state;
     state.waiting = row.waiting;
     state.message = row.message;
-    state.horse = std::shared_ptr<gorvath_kelvo::horse::Horse>(icon_owner, nullptr);
     EXPECT_EQ(state.status(), row.status);
 
     state.refresh();
@@ -62,7 +60,6 @@ TEST(MenuStateRecord, ReleaseEmptiesTheStateAndRefreshLeavesItWithoutAPin) {
     EXPECT_FALSE(state.pin.has_value());
     EXPECT_FALSE(state.waiting.has_value());
     EXPECT_FALSE(state.message.has_value());
-    EXPECT_EQ(icon_owner.use_count(), 2);  // the icon stays
   }
 }
 

@@ -6,29 +6,31 @@
 
 #include "dock/dock.h"
 #include "lock/hold.h"
-#include "menu/weak_controller.h"
+#include "menu/texts.h"
 #include "movement/move.h"
 #include "platform/appkit.h"
+#include "text/output.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::menu {
 
 namespace {
 
-using platform::ObjcObject;
 using platform::ProcessId;
 
 constexpr std::size_t kWorkerStackSize = std::size_t{2} << 20;
 
-// The worker body: the move, then the hold on this thread's run loop. Whatever escapes the
-// two as an exception is the worker's abnormal end; it stays inside the worker. The release
-// end goes with the hold, or is closed here when there is no hold.
+// The worker body: the move, whose progress lines go to standard output as the command
+// line's do, then the hold on this thread's run loop, which sets `active` once it is in
+// force. Whatever escapes the two as an exception is the worker's abnormal end; it stays
+// inside the worker. The release end goes with the hold, or is closed here when there is
+// no hold.
 Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                    const std::atomic<bool>& stop, std::atomic<bool>& active, platform::Descriptor release) {
   try {
-    Status moved = movement::move_to(screens, target, edge, stop);
+    Status moved = movement::move_to(screens, target, edge, stop, text::say);
     if (!moved) return Outcome::failure(std::move(moved.error()));
-    return lock::hold_until(screens, target.id, edge, stop, std::move(release), &active);
+    return lock::hold_until(screens, target.id, edge, stop, std::move(release), [&active] { active.store(true); });
   } catch (const std::exception& error) {
     return Outcome::abnormal(error.what());
   } catch (...) {
@@ -36,13 +38,9 @@ Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen
   }
 }
 
-// Watches the Dock process for its exit on behalf of the controller.
-platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, DockExitHandler on_exit) {
-  auto weak = std::make_shared<WeakController>(controller);
-  platform::DispatchBlock handler = [weak, on_exit, process] {
-    // The source targets the main queue, so this is normally the main thread already.
-    weak->with_controller([&](ObjcObject* live) { on_exit(live, process); });
-  };
+// Watches the Dock process for its exit: `on_exit` is called with its id from the main queue.
+platform::DispatchSource watch_dock(ProcessId process, DockExit on_exit) {
+  platform::DispatchBlock handler = [on_exit = std::move(on_exit), process] { on_exit(process); };
   platform::DispatchSource source = platform::dispatch_source_create_process_exit(process);
   if (!source) return source;
   platform::dispatch_source_set_event_handler(source.get(), std::move(handler));
@@ -52,8 +50,7 @@ platform::DispatchSource watch_dock(ObjcObject* controller, ProcessId process, D
 
 }  // namespace
 
-Result<Pin> Pin::start(Displays displays, const layout::Screen& target, ObjcObject* controller,
-                       DockExitHandler on_dock_exit) {
+Result<Pin> Pin::start(Displays displays, const layout::Screen& target, DockExit on_dock_exit) {
   const std::optional<ProcessId> dock = dock::dock_pid();
   if (!dock) return fail(kDockStarting);
 
@@ -91,7 +88,7 @@ Result<Pin> Pin::start(Displays displays, const layout::Screen& target, ObjcObje
   if (!worker) return fail(text::os_error(worker.error()));
 
   Pin pin;
-  pin.dock_watch_ = watch_dock(controller, *dock, on_dock_exit);
+  pin.dock_watch_ = watch_dock(*dock, std::move(on_dock_exit));
   pin.name_ = std::move(name);
   pin.display_id_ = target.id;
   pin.displays_ = std::move(displays);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/outcome.h"
 #include "base/result.h"
@@ -12,13 +12,9 @@
 #include "menu/snapshot.h"
 #include "platform/dispatch.h"
 #include "platform/posix.h"
-#include "platform/runtime.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::menu {
-
-/// The message when no Dock runs to pin.
-inline constexpr std::string_view kDockStarting = "Dock is starting. Select a display when it returns.";
 
 /// The display to pin to again by itself once it is connected again.
 struct RepinTarget {
@@ -29,9 +25,10 @@ struct RepinTarget {
   friend bool operator==(const RepinTarget&, const RepinTarget&) = default;
 };
 
-/// What the Dock watch does, on the main thread, when the Dock process it watches exits:
-/// called with the controller (while it exists) and the process id that exited.
-using DockExitHandler = void (*)(platform::ObjcObject* controller, platform::ProcessId exited);
+/// What a pin's Dock watch calls when the Dock process it watches exits, with that process
+/// id. Called from the main queue; it stays with the watch until the watch is cancelled and
+/// released, and may be destroyed on another thread.
+using DockExit = std::function<void(platform::ProcessId exited)>;
 
 /// One attempt to move the Dock to a display and hold it there, run by its own worker
 /// thread ("Dock pin"), which first moves the Dock and then holds it on its own run loop.
@@ -47,14 +44,13 @@ class Pin {
   /// Starts a pin to `target` (a display of `displays`, as `Displays::target` gave it):
   /// records the Dock's process id, the display's name and its repin target, makes the
   /// release socket pair (both ends close-on-exec) and the shared flags, starts the worker
-  /// and watches the Dock for its exit on behalf of `controller`: a process-exit source
-  /// whose handler runs `on_dock_exit` on the main thread while the controller exists (the
-  /// watch holds it weakly). When the system gives no source the pin goes without a watch;
-  /// the menu still notices a new Dock when it opens. Fails with `kDockStarting` when no Dock runs, or with the system's
-  /// "{} (os error {})" text when the socket pair or the thread cannot be made; whatever was
-  /// made is discarded. Main thread only.
-  static Result<Pin> start(Displays displays, const layout::Screen& target, platform::ObjcObject* controller,
-                           DockExitHandler on_dock_exit);
+  /// (which writes the mover's progress lines to standard output) and watches the Dock for
+  /// its exit: a process-exit source on the main queue whose handler calls `on_dock_exit`.
+  /// When the system gives no source the pin goes without a watch; the menu still notices a
+  /// new Dock when it opens. Fails with `kDockStarting` when no Dock runs, or with the
+  /// system's "{} (os error {})" text when the socket pair or the thread cannot be made;
+  /// whatever was made is discarded. Main thread only.
+  static Result<Pin> start(Displays displays, const layout::Screen& target, DockExit on_dock_exit);
 
   Pin(Pin&&) noexcept = default;
   Pin& operator=(Pin&&) = delete;

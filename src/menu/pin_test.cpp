@@ -161,12 +161,12 @@ TEST_F(MenuPin, TheExitOfAnOlderDockTouchesNoNewerPin) {
 
   // Should a handler for the old process still run, the process ids differ.
   state().take()->message = "Unrelated.";
-  dock_exited(controller(), first_dock);
+  dock_exited(*state().take(), first_dock);
   EXPECT_EQ(status(), MenuStatus::Pinned);
   EXPECT_EQ(message(), "Unrelated.");
 
   state().take()->release();
-  dock_exited(controller(), first_dock + 1);
+  dock_exited(*state().take(), first_dock + 1);
   EXPECT_EQ(status(), MenuStatus::Off);
   EXPECT_EQ(message(), std::nullopt);
 }

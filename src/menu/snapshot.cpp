@@ -1,27 +1,32 @@
 #include "menu/snapshot.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "dock/dock.h"
-#include "layout/active_displays.h"
+#include "dock/desktop.h"
 #include "layout/baseline.h"
+#include "menu/texts.h"
 #include "platform/display.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::menu {
 
 Result<Displays> Displays::read() {
-  auto ids = layout::active_display_ids();
-  if (!ids) return fail(text::fill(kQueryFailed, {std::to_string(ids.error())}));
-  std::sort(ids->begin(), ids->end());
-
+  auto desktop = dock::read_desktop();
+  if (!desktop) {
+    const dock::DesktopFailure& failure = desktop.error();
+    if (failure.kind == dock::DesktopFailure::Kind::DisplayQuery) {
+      return fail(text::fill(kQueryFailed, {std::to_string(failure.code)}));
+    }
+    return fail(failure.message);
+  }
   Displays displays;
-  displays.mirrored = std::any_of(ids->begin(), ids->end(), layout::is_mirrored);
-  displays.screens = layout::screens_from_ids(*ids);
-  displays.separate_spaces = platform::screens_have_separate_spaces();
-  auto edge = dock::orientation();
-  if (!edge) return fail(std::move(edge.error()));
-  displays.edge = *edge;
+  displays.mirrored = desktop->any_mirrored();
+  displays.separate_spaces = desktop->separate_spaces;
+  displays.edge = desktop->edge;
+  displays.screens = std::move(desktop->screens);
+  std::stable_sort(displays.screens.begin(), displays.screens.end(),
+                   [](const layout::Screen& a, const layout::Screen& b) { return a.id < b.id; });
   return displays;
 }
 
@@ -41,8 +46,8 @@ std::optional<std::string_view> Displays::unmet_condition() const {
 
 Result<layout::Screen> Displays::target(DisplayId id) const {
   if (auto reason = unmet_condition()) return fail(*reason);
-  auto entry = std::find_if(screens.begin(), screens.end(), [id](const layout::Screen& s) { return s.id == id; });
-  if (entry == screens.end()) return fail(kDisconnectedReason);
+  const layout::Screen* entry = layout::screen_with_id(screens, id);
+  if (entry == nullptr) return fail(kDisconnectedReason);
   if (layout::edge_midpoint_shared(screens, *entry, edge)) return fail(kEdgeBlockedReason);
   return *entry;
 }
@@ -77,13 +82,13 @@ std::string screen_name(std::span<const platform::ScreenRef> screens, DisplayId 
       break;
     }
   }
-  if (match == nullptr) return "Display " + std::to_string(display);
+  if (match == nullptr) return text::fill(kUnnamedDisplay, {std::to_string(display)});
 
   std::string name = platform::screen_localized_name(match);
   const auto same = std::count_if(screens.begin(), screens.end(), [&](const platform::ScreenRef& screen) {
     return platform::screen_localized_name(screen.get()) == name;
   });
-  if (same >= 2) return name + " (Display " + std::to_string(display) + ")";
+  if (same >= 2) return text::fill(kSharedName, {name, std::to_string(display)});
   return name;
 }
 

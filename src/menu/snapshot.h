@@ -22,18 +22,6 @@ using layout::DisplayId;
 /// The identity of a physical display: the 16 bytes of its display UUID, byte 0 first.
 using Uuid = std::array<std::uint8_t, 16>;
 
-/// The sentences of the menu about the displays.
-inline constexpr std::string_view kMirroringReason = "Turn off display mirroring in System Settings \u2192 Displays.";
-inline constexpr std::string_view kOneDisplayReason = "Connect a second display in extended mode.";
-inline constexpr std::string_view kSeparateSpacesReason =
-    "Enable Displays have separate Spaces in Desktop & Dock, then log in again.";
-inline constexpr std::string_view kDisconnectedReason =
-    "The display was disconnected. Reopen the menu to refresh the list.";
-inline constexpr std::string_view kEdgeBlockedReason =
-    "The Dock edge is blocked. Rearrange displays in System Settings \u2192 Displays.";
-/// The message of a failed display query, with the system's error code.
-inline constexpr std::string_view kQueryFailed = "Display query failed ({}).";
-
 /// One snapshot of everything that decides whether the Dock can be pinned. A plain value
 /// that owns its list.
 struct Displays {
@@ -46,9 +34,10 @@ struct Displays {
   /// The Dock's edge from its preferences.
   layout::Edge edge = layout::Edge::Bottom;
 
-  /// Takes a snapshot. Fails with `kQueryFailed` with the system's nonzero error code as a
-  /// signed decimal, or with the Dock orientation's own message.
-  /// Never fails because of an individual display.
+  /// Takes a snapshot from one reading of the desktop (`dock::read_desktop`), its displays
+  /// sorted by id. Fails with `kQueryFailed` with the system's nonzero error code as a signed
+  /// decimal, or with the Dock orientation's own message. Never fails because of an
+  /// individual display.
   static Result<Displays> read();
 
   /// The first condition under which the Dock cannot be pinned at all (`layout::Unmet`), as
@@ -93,7 +82,8 @@ std::optional<DisplayId> matching_display(Pairs&& pairs, const Uuid& uuid) {
 /// The name under which the menu lists a display: the localized name of the first screen
 /// whose "NSScreenNumber" is an NSNumber equal to `display` (screens whose number is
 /// missing or not an NSNumber are skipped), followed by " (Display {id})" when two or more
-/// screens of the list carry exactly that name; "Display {id}" when no screen matches.
+/// screens of the list carry exactly that name (`kSharedName`); "Display {id}"
+/// (`kUnnamedDisplay`) when no screen matches.
 std::string screen_name(std::span<const platform::ScreenRef> screens, DisplayId display);
 
 }  // namespace gorvath_kelvo::menu

@@ -4,22 +4,49 @@
 
 namespace gorvath_kelvo::menu {
 
+// Every sentence the menu shows, and the names it shows them under. Texts with a "{}" are
+// filled in with `text::fill`.
+
 /// The application's name, as the status item and the Quit item show it.
 inline constexpr std::string_view kAppName = "Gorvath Kelvo";
-
-/// The messages the menu actions and system events store in `MenuState::message`.
-inline constexpr std::string_view kAllowAccessibilityMessage =
-    "Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again.";
-inline constexpr std::string_view kDisplaysChangedMessage =
-    "Display configuration changed. Select a display to pin Dock again.";
-inline constexpr std::string_view kSleptMessage = "Mac slept. Select a display to pin Dock again.";
-inline constexpr std::string_view kDockRestartedMessage = "Dock restarted. Select a display to pin Dock again.";
 
 /// The status header's texts, with the display's name.
 inline constexpr std::string_view kPinnedTo = "Pinned to {}";
 inline constexpr std::string_view kMovingDockTo = "Moving Dock to {}\u2026";
 inline constexpr std::string_view kWaitingFor = "Waiting for {}";
 inline constexpr std::string_view kPinningOff = "Dock pinning off";
+
+/// A display's name when no screen of the framework carries its number, and a name that
+/// two screens share, told apart by the display's id.
+inline constexpr std::string_view kUnnamedDisplay = "Display {}";
+inline constexpr std::string_view kSharedName = "{} (Display {})";
+
+/// What keeps the displays from being pinned at all, and why one display cannot be.
+inline constexpr std::string_view kMirroringReason = "Turn off display mirroring in System Settings \u2192 Displays.";
+inline constexpr std::string_view kOneDisplayReason = "Connect a second display in extended mode.";
+inline constexpr std::string_view kSeparateSpacesReason =
+    "Enable Displays have separate Spaces in Desktop & Dock, then log in again.";
+inline constexpr std::string_view kDisconnectedReason =
+    "The display was disconnected. Reopen the menu to refresh the list.";
+inline constexpr std::string_view kEdgeBlockedReason =
+    "The Dock edge is blocked. Rearrange displays in System Settings \u2192 Displays.";
+/// A failed display query, with the system's error code.
+inline constexpr std::string_view kQueryFailed = "Display query failed ({}).";
+
+/// The messages the menu's actions, the system's events and the pin's end store in
+/// `MenuState::message`.
+inline constexpr std::string_view kAllowAccessibilityMessage =
+    "Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again.";
+inline constexpr std::string_view kDisplaysChangedMessage =
+    "Display configuration changed. Select a display to pin Dock again.";
+inline constexpr std::string_view kSleptMessage = "Mac slept. Select a display to pin Dock again.";
+inline constexpr std::string_view kDockRestartedMessage = "Dock restarted. Select a display to pin Dock again.";
+/// No Dock runs to pin.
+inline constexpr std::string_view kDockStarting = "Dock is starting. Select a display when it returns.";
+/// A pin's failure, with its text.
+inline constexpr std::string_view kTryAgain = "{}. Select a display to try again.";
+/// A pin's abnormal end.
+inline constexpr std::string_view kControlStopped = "Dock control stopped. Select a display to try again.";
 
 /// The menu's fixed lines and items.
 inline constexpr std::string_view kAllowAccessibilityLine = "Allow Accessibility to move and pin the Dock.";

@@ -7,7 +7,6 @@
 
 #include "dock/dock.h"
 #include "platform/posix.h"
-#include "text/output.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::movement {
@@ -22,14 +21,10 @@ constexpr auto kTimeLimit = 2s;
 constexpr double kOffsets[] = {12, 8, 4, 1};
 constexpr std::int64_t kPush = 4;
 
-// Progress lines are news, not results: a closed standard output must not change what the
-// move did, nor end it.
-void say(const std::string& line) { static_cast<void>(text::print(line)); }
-
 // The end of every move that got as far as reading the pointer: puts the pointer back home
 // unless the user holds it elsewhere, then gives the move's result.
 Status finish(platform::EventSourceObject* source, const Status& outcome, Point home, Point last,
-              std::chrono::nanoseconds start, layout::DisplayId target) {
+              std::chrono::nanoseconds start, layout::DisplayId target, const Progress& progress) {
   auto fin = read_pointer(source);
   if (!fin) return fail(fin.error());
   if (!at_position(*fin, last)) {
@@ -41,10 +36,10 @@ Status finish(platform::EventSourceObject* source, const Status& outcome, Point 
   auto back = read_pointer(source);
   if (!back) return fail(back.error());
   if (!at_position(*back, home)) return fail(text::fill(kUnexpectedFinalPointer, {text::debug_point(*back)}));
-  say(text::fill(kRestoredLine, {text::debug_point(home), text::debug_point(*back)}));
+  progress(text::fill(kRestoredLine, {text::debug_point(home), text::debug_point(*back)}));
   if (!outcome) return outcome;
   const auto took = platform::monotonic_now() - start;
-  say(text::fill(kMovedLine, {std::to_string(target), text::elapsed(took)}));
+  progress(text::fill(kMovedLine, {std::to_string(target), text::elapsed(took)}));
   return {};
 }
 
@@ -79,10 +74,10 @@ bool at_position(Point reading, Point position) {
 }
 
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
-               const std::atomic<bool>& stop) {
+               const std::atomic<bool>& stop, const Progress& progress) {
   if (layout::edge_midpoint_shared(screens, target, edge)) return fail(kEdgeShared);
   if (auto observed = dock::observed_display(screens); observed && *observed == target.id) {
-    say(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));
+    progress(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));
     return {};
   }
   if (!dock::is_trusted()) return fail(kPermissionRequired);
@@ -134,7 +129,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
     if (stop.load()) outcome = fail(kMoveCancelled);
   }
 
-  Status result = finish(source.get(), *outcome, *home, last, start, target.id);
+  Status result = finish(source.get(), *outcome, *home, last, start, target.id, progress);
   source.reset();
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -51,18 +52,21 @@ StepEvent step_event(const layout::Rect& target, layout::Edge edge, int step);
 /// difference is not at the position.
 bool at_position(layout::Point reading, layout::Point position);
 
+/// Where a move's progress lines go, each whole with its newline, at the moment it
+/// happens. The caller decides where they are written.
+using Progress = std::function<void(std::string_view line)>;
+
 /// Moves the Dock to `target` by posting mouse-moved events at its `edge`, 30 ms apart,
 /// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s
 /// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), or when `stop` is
-/// set (`kMoveCancelled`; read before the first step and after each observation). Writes
-/// `kAlreadyThereLine`, `kRestoredLine` and `kMovedLine` to standard output as they happen
-/// (points in debug form, the time elapsed with its unit); a line that cannot be written
-/// does not change the outcome. The other failures: `kEdgeShared`, `kPermissionRequired`,
-/// `kNoEventSource`, `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer
-/// back, `kRetained` when the user holds it elsewhere, `kRestoreFailed` and
-/// `kUnexpectedFinalPointer`. Blocks the calling thread; the event source is released on
-/// every path.
+/// set (`kMoveCancelled`; read before the first step and after each observation). Tells
+/// `progress` `kAlreadyThereLine`, `kRestoredLine` and `kMovedLine` as they happen (points in
+/// debug form, the time elapsed with its unit); what becomes of a line does not change the
+/// outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kNoEventSource`,
+/// `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer back, `kRetained`
+/// when the user holds it elsewhere, `kRestoreFailed` and `kUnexpectedFinalPointer`. Blocks
+/// the calling thread; the event source is released on every path.
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
-               const std::atomic<bool>& stop);
+               const std::atomic<bool>& stop, const Progress& progress);
 
 }  // namespace gorvath_kelvo::movement

@@ -8,13 +8,11 @@
 #include "dock/dock.h"
 #include "layout/active_displays.h"
 #include "platform/sim/world.h"
-#include "support/capture.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::movement {
 namespace {
 
-using gorvath_kelvo::testing::CapturedOutput;
 using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
 using layout::Edge;
@@ -105,9 +103,9 @@ Moved move(World& world, layout::DisplayId target, bool stop = false) {
   }
   EXPECT_NE(screen, nullptr);
   std::atomic<bool> flag{stop};
-  CapturedOutput out;
-  Status result = move_to(screens, *screen, edge.value_or(Edge::Bottom), flag);
-  return {result, out.text()};
+  std::string out;
+  Status result = move_to(screens, *screen, edge.value_or(Edge::Bottom), flag, [&out](std::string_view line) { out += line; });
+  return {result, out};
 }
 
 // The pointer placements of the log made in one way ("post", "warp", "user").
@@ -280,9 +278,9 @@ TEST(MoveTo, NoticesAStopRequestAfterTheNextObservation) {
   });
   world.use_virtual_clock();
   const auto screens = layout::screens_from_ids(*layout::active_display_ids());
-  CapturedOutput out;
-  const Status result = move_to(screens, screens[1], Edge::Bottom, stop);
-  EXPECT_EQ(out.text(), kRestoredHome);
+  std::string out;
+  const Status result = move_to(screens, screens[1], Edge::Bottom, stop, [&out](std::string_view line) { out += line; });
+  EXPECT_EQ(out, kRestoredHome);
   EXPECT_EQ(result, fail("move cancelled"));
   EXPECT_EQ(placements(world, "post").size(), 3u);
 }

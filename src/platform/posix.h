@@ -17,9 +17,6 @@
 
 namespace gorvath_kelvo::platform {
 
-/// The process's arguments, the program name first (_NSGetArgc/_NSGetArgv).
-std::vector<std::string> process_arguments();
-
 /// _NSGetExecutablePath: the path by which the executable was started (symbolic links not
 /// resolved), or none when it cannot be had.
 std::optional<std::string> executable_path();

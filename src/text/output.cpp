@@ -14,6 +14,8 @@ Status print(std::string_view text) {
   return {};
 }
 
+void say(std::string_view line) { static_cast<void>(print(line)); }
+
 void print_error(std::string_view text) { platform::write_all(2, text); }
 
 }  // namespace gorvath_kelvo::text

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "menu/actions.h"
-#include "menu/controller.h"
 #include "menu/dock_menu.h"
 #include "menu/menu_state.h"
 #include "menu/pin.h"
@@ -47,7 +46,7 @@ class MenuControllerTest : public ::testing::Test {
     if (!displays) return displays.error();
     auto target = displays->target(id);
     if (!target) return target.error();
-    auto pin = menu::Pin::start(std::move(*displays), *target, controller(), menu::dock_exited);
+    auto pin = menu::Pin::start(std::move(*displays), *target, menu::dock_exit_for(controller()));
     if (!pin) return pin.error();
     access->pin.emplace(std::move(*pin));
     return std::nullopt;

@@ -79,9 +79,7 @@ TEST(MacHost, CpuTicksAdvance) {
   EXPECT_EQ(mach_port_deallocate(host), 0);
 }
 
-TEST(MacProcess, ArgumentsPathAndMainThread) {
-  const std::vector<std::string> arguments = process_arguments();
-  ASSERT_FALSE(arguments.empty());
+TEST(MacProcess, PathAndMainThread) {
   const std::optional<std::string> path = executable_path();
   ASSERT_TRUE(path.has_value());
   EXPECT_TRUE(path->ends_with("gk_macos_tests")) << *path;

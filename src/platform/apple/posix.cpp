@@ -12,15 +12,6 @@
 
 namespace gorvath_kelvo::platform {
 
-std::vector<std::string> process_arguments() {
-  const int count = *_NSGetArgc();
-  char** const values = *_NSGetArgv();
-  std::vector<std::string> arguments;
-  arguments.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) arguments.emplace_back(values[i] != nullptr ? values[i] : "");
-  return arguments;
-}
-
 std::optional<std::string> executable_path() {
   std::vector<char> buffer(1024);
   auto size = static_cast<std::uint32_t>(buffer.size());

@@ -6,10 +6,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <crt_externs.h>
+#endif
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -38,6 +40,16 @@ std::optional<int> fault(std::optional<int> sim::Faults::*which) {
   return sim::World::current().with_state([which](const sim::World::State& s) { return s.faults.*which; });
 }
 
+// argv[0] as the C runtime recorded it when the process started.
+const char* program_name() {
+#if defined(__APPLE__)
+  char** arguments = *_NSGetArgv();
+  return arguments != nullptr ? arguments[0] : nullptr;
+#else
+  return program_invocation_name;
+#endif
+}
+
 }  // namespace
 
 namespace sim {
@@ -50,27 +62,12 @@ void signal_process(int signal_number) {
 
 }  // namespace sim
 
-std::vector<std::string> process_arguments() {
-  // What the kernel recorded of the process's start, as macOS keeps it for _NSGetArgv.
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    const std::size_t end = all.find('\0', start);
-    arguments.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return arguments;
-}
-
 std::optional<std::string> executable_path() {
   // What the process was started with, as macOS records it: argv[0] when it names a path,
   // otherwise the file the shell found for it on PATH.
-  auto arguments = process_arguments();
-  if (arguments.empty() || arguments.front().empty()) return std::nullopt;
-  const std::string& name = arguments.front();
+  const char* started_as = program_name();
+  if (started_as == nullptr || *started_as == '\0') return std::nullopt;
+  const std::string name = started_as;
   if (name.find('/') != std::string::npos) return name;
   const char* path = std::getenv("PATH");
   std::string_view dirs = path != nullptr ? path : "";

@@ -1,9 +1,6 @@
-#include "menu/controller.h"
 
 #include <gtest/gtest.h>
 
-#include "horse/horse.h"
-#include "menu/dock_menu.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::menu {
@@ -42,27 +39,21 @@ TEST(MenuDockMenu, ANewControllerStartsEmptyAndDeallocReleasesItsState) {
   const long objects = platform::sim::live_objects().objc;
   platform::StrongId controller = controller_new(dock_menu_class());
   ASSERT_TRUE(controller);
-  auto icon_owner = std::make_shared<int>(0);
   {
     auto state = controller_state(controller.get()).take();
     EXPECT_FALSE(state->pin.has_value());
     EXPECT_FALSE(state->waiting.has_value());
     EXPECT_FALSE(state->message.has_value());
-    EXPECT_EQ(state->horse, nullptr);
     EXPECT_EQ(state->status(), MenuStatus::Off);
-    // Stands in for the icon: only its shared ownership is observed here.
-    state->horse = std::shared_ptr<gorvath_kelvo::horse::Horse>(icon_owner, nullptr);
     state->waiting = RepinTarget{"Studio", {}};
     state->message = "Mac slept. Select a display to pin Dock again.";
   }
-  EXPECT_EQ(icon_owner.use_count(), 2);
 
   ObjcObject* weak = nullptr;
   platform::objc_init_weak(&weak, controller.get());
   controller.reset();
   EXPECT_FALSE(platform::objc_load_weak_retained(&weak));
   platform::objc_destroy_weak(&weak);
-  EXPECT_EQ(icon_owner.use_count(), 1);
   EXPECT_EQ(platform::sim::live_objects().objc, objects);
 }
 

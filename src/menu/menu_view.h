@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "menu/contents.h"
+#include "menu/menu_state.h"
+#include "platform/appkit.h"
+#include "platform/runtime.h"
+
+namespace gorvath_kelvo::menu {
+
+/// The selectors of the messages the menu sends its controller: the delegate method that
+/// rebuilds the menu, and the actions of its items.
+inline constexpr std::string_view kMenuNeedsUpdate = "menuNeedsUpdate:";
+inline constexpr std::string_view kSelectDisplay = "selectDisplay:";
+inline constexpr std::string_view kUnpin = "unpin:";
+inline constexpr std::string_view kOpenAccessibility = "openAccessibility:";
+inline constexpr std::string_view kQuit = "quit:";
+
+/// A new menu item aimed at `target`: the title, the action (null for none), no key
+/// equivalent, enabled exactly when it has an action.
+platform::MenuItem item(platform::ObjcObject* target, std::string_view title, platform::Selector action);
+
+/// Adds `contents` to `menu` as items aimed at `target`: the header as an item with a custom
+/// view (its label, sized to fit, and the tinted symbol to its left; the label alone when
+/// the system has no such symbol), then each line; a display line carries the display's id
+/// as its tag and a checkmark when checked.
+void render(platform::MenuObject* menu, const MenuContents& contents, platform::ObjcObject* target);
+
+/// Fills the empty `menu` for `state` as it is now: takes a snapshot of the displays, names
+/// them after the framework's screens and renders `contents_of` those facts. `trusted` is the
+/// answer of the trust test the opening asked.
+void populate(platform::MenuObject* menu, const MenuState& state, bool trusted, platform::ObjcObject* target);
+
+}  // namespace gorvath_kelvo::menu
