@@ -176,7 +176,7 @@ void print_objects() {
 // pin workers rely on.
 void run_on_main_queue() {
   std::thread worker([] {
-    dispatch_sync_f(dispatch_get_main_queue(), nullptr, [](void*) {
+    dispatch_sync_f(reinterpret_cast<dispatch_queue_t>(dispatch_get_main_queue()), nullptr, [](void*) {
       std::printf("main queue work on the main thread: %d\n", pthread_main_np());
       CFRunLoopStop(CFRunLoopGetMain());
     });

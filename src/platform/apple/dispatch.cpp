@@ -30,26 +30,27 @@ void finalize_handler(void* context) { delete static_cast<HandlerRecord*>(contex
 }  // namespace
 
 void dispatch_sync_main_f(void* context, void (*work)(void* context)) {
-  ::dispatch_sync_f(dispatch_get_main_queue(), context, work);
+  ::dispatch_sync_f(as<dispatch_queue_t>(dispatch_get_main_queue()), context, work);
 }
 
-void dispatch_release(DispatchSourceObject* source) { ::dispatch_release(as<dispatch_source_t>(source)); }
+void dispatch_release(DispatchSourceObject* source) { ::dispatch_release(as<dispatch_object_t>(source)); }
 
 DispatchSource dispatch_source_create_process_exit(ProcessId process) {
   return DispatchSource(as<DispatchSourceObject*>(::dispatch_source_create(
-      DISPATCH_SOURCE_TYPE_PROC, static_cast<uintptr_t>(process), DISPATCH_PROC_EXIT, dispatch_get_main_queue())));
+      DISPATCH_SOURCE_TYPE_PROC, static_cast<uintptr_t>(process), DISPATCH_PROC_EXIT,
+      as<dispatch_queue_t>(dispatch_get_main_queue()))));
 }
 
 void dispatch_source_set_event_handler(DispatchSourceObject* source, DispatchBlock handler) {
   const auto object = as<dispatch_source_t>(source);
   auto record = std::make_unique<HandlerRecord>(HandlerRecord{std::move(handler), nullptr});
-  record->replaced.reset(static_cast<HandlerRecord*>(::dispatch_get_context(object)));
-  ::dispatch_set_context(object, record.release());
-  ::dispatch_set_finalizer_f(object, &finalize_handler);
+  record->replaced.reset(static_cast<HandlerRecord*>(::dispatch_get_context(as<dispatch_object_t>(object))));
+  ::dispatch_set_context(as<dispatch_object_t>(object), record.release());
+  ::dispatch_set_finalizer_f(as<dispatch_object_t>(object), &finalize_handler);
   ::dispatch_source_set_event_handler_f(object, &call_handler);
 }
 
-void dispatch_activate(DispatchSourceObject* source) { ::dispatch_activate(as<dispatch_source_t>(source)); }
+void dispatch_activate(DispatchSourceObject* source) { ::dispatch_activate(as<dispatch_object_t>(source)); }
 
 void dispatch_source_cancel(DispatchSourceObject* source) { ::dispatch_source_cancel(as<dispatch_source_t>(source)); }
 

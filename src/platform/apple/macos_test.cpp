@@ -173,5 +173,12 @@ TEST(MacTimer, TheBlockRunsOnTheMainRunLoopAndGoesWithTheTimer) {
   EXPECT_TRUE(watch.expired());
 }
 
+TEST(MacBridge, AMessageToNilGivesZeroEvenForAStructureReturnedInMemory) {
+  // An NSRect comes back through memory on Intel Macs, where the runtime would leave it as
+  // it was; nothing is sent, and the answer is the zero rectangle on both architectures.
+  EXPECT_EQ(view_frame(nullptr), (Rect{0, 0, 0, 0}));
+  EXPECT_EQ(menu_item_tag(nullptr), 0);
+}
+
 }  // namespace
 }  // namespace gorvath_kelvo::platform

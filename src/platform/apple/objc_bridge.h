@@ -81,6 +81,15 @@ Result send(Receiver receiver, const Message<Result(Arguments...)>& message,
   static_assert(!std::is_class_v<Result> || (std::is_trivially_copyable_v<Result> && std::is_standard_layout_v<Result>),
                 "a structure result must be a plain C structure");
   const id object = reinterpret_cast<id>(receiver);
+  // The runtime answers a message to nil with zeroed registers, but leaves a structure
+  // returned through memory (an NSRect on x86-64) as it was: garbage. Nothing is sent here.
+  if (object == nullptr) {
+    if constexpr (std::is_void_v<Result>) {
+      return;
+    } else {
+      return Result{};
+    }
+  }
 #if GK_MACOS_X86_64
   if constexpr (returned_in_memory<Result>) {
     using Function = Result (*)(id, SEL, Arguments...);

@@ -12,24 +12,14 @@
 
 extern "C" {
 
-/// Any dispatch object. Not a C++ object: made and freed by libdispatch only; the derived
-/// structs let C++ convert a queue or source to it.
-typedef struct dispatch_object_s {
- private:
-  dispatch_object_s();
-  ~dispatch_object_s();
-  dispatch_object_s(const dispatch_object_s&);
-  void operator=(const dispatch_object_s&);
-} * dispatch_object_t;
-
-typedef struct dispatch_queue_s : public dispatch_object_s {
-} * dispatch_queue_t;
-typedef struct dispatch_queue_serial_s : public dispatch_queue_s {
-} * dispatch_queue_serial_t;
-typedef struct dispatch_queue_main_s : public dispatch_queue_serial_s {
-} * dispatch_queue_main_t;
-typedef struct dispatch_source_s : public dispatch_object_s {
-} * dispatch_source_t;
+/// Dispatch objects are opaque: made, kept and freed by libdispatch only, and never looked
+/// into here. Each kind is its own incomplete type; a queue or a source is handed to a
+/// function of dispatch objects through an explicit conversion (`apple::as`), which also
+/// compiles against the system's own header.
+typedef struct dispatch_object_s* dispatch_object_t;
+typedef struct dispatch_queue_s* dispatch_queue_t;
+typedef struct dispatch_queue_main_s* dispatch_queue_main_t;
+typedef struct dispatch_source_s* dispatch_source_t;
 typedef const struct dispatch_source_type_s* dispatch_source_type_t;
 
 /// A function libdispatch calls with a context pointer.
@@ -40,7 +30,7 @@ extern struct dispatch_queue_s _dispatch_main_q;
 
 /// dispatch_get_main_queue: the serial queue the main thread drains; never released.
 inline dispatch_queue_main_t dispatch_get_main_queue(void) {
-  return static_cast<dispatch_queue_main_t>(&_dispatch_main_q);
+  return reinterpret_cast<dispatch_queue_main_t>(&_dispatch_main_q);
 }
 
 /// dispatch_sync_f: runs work(context) on the queue and returns when it has; on the queue
