@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/event.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/sim/application.h"
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/application.h"
+#include "platform/sim/appkit/images.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::platform::sim {

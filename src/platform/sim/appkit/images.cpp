@@ -1,4 +1,4 @@
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/images.h"
 
 #include "platform/sim/png.h"
 #include "platform/sim/world.h"

@@ -1,4 +1,4 @@
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 #include <cstring>
 

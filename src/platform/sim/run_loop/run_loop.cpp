@@ -9,7 +9,7 @@
 
 #include "platform/appkit.h"
 #include "platform/posix.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
