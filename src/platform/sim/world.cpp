@@ -11,7 +11,7 @@
 #include "platform/sim/desktop.h"
 #include "platform/sim/appkit/images.h"
 #include "platform/sim/log_writer.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/pictures.h"
 #include "platform/sim/run_loop/run_loop.h"
 #include "text/render.h"

@@ -10,7 +10,7 @@
 #include "platform/posix.h"
 #include "platform/runtime.h"
 #include "platform/sim/appkit/application.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/run_loop/run_loop.h"
 #include "support/sim.h"
 

@@ -10,7 +10,7 @@
 #include "platform/posix.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/log.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/pictures.h"
 
 namespace gorvath_kelvo::platform {

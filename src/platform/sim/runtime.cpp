@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
