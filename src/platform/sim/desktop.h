@@ -32,6 +32,9 @@ struct EventObject {
 
 namespace sim {
 
+/// CGEventGetIntegerValueField.
+std::int64_t event_get_integer_value_field(const EventObject* event, EventField field);
+
 /// Who placed the pointer, as the log names it.
 enum class PointerBy { Post, Warp, User, Drag };
 

@@ -113,7 +113,7 @@ Selector sel_register_name(std::string_view name) {
   return it->second;
 }
 
-std::string_view sel_get_name(Selector selector) { return selector->name; }
+std::string_view sim::sel_get_name(Selector selector) { return selector->name; }
 
 ObjcClass* objc_get_class(std::string_view name) {
   auto& rt = runtime();
@@ -189,7 +189,7 @@ StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes) {
 }
 
 void* object_get_indexed_ivars(ObjcObject* object) { return object->extra; }
-ObjcClass* object_get_class(ObjcObject* object) { return object->cls; }
+ObjcClass* sim::object_get_class(ObjcObject* object) { return object->cls; }
 
 ObjcObject* objc_msg_send_super_init(ObjcObject* self, ObjcClass*) { return self; }
 

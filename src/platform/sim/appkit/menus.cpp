@@ -79,12 +79,12 @@ ObjcClass* menu_item_class() {
 }
 
 MenuData& menu_data(MenuObject* menu) {
-  if (menu == nullptr || object_get_class(object(menu)) != menu_class()) wrong_class("NSMenu");
+  if (menu == nullptr || sim::object_get_class(object(menu)) != menu_class()) wrong_class("NSMenu");
   return *slot<MenuData>(object(menu));
 }
 
 MenuItemData& item_data(MenuItemObject* item) {
-  if (item == nullptr || object_get_class(object(item)) != menu_item_class()) wrong_class("NSMenuItem");
+  if (item == nullptr || sim::object_get_class(object(item)) != menu_item_class()) wrong_class("NSMenuItem");
   return *slot<MenuItemData>(object(item));
 }
 

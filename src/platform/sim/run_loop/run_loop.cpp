@@ -259,7 +259,7 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
 }  // namespace
 
 RunLoopObject* run_loop_get_current() { return current_run_loop(); }
-RunLoopObject* run_loop_get_main() { return main_run_loop(); }
+RunLoopObject* sim::run_loop_get_main() { return main_run_loop(); }
 
 void run_loop_source_release(RunLoopSourceObject* source) {
   if (source->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete source;

@@ -29,6 +29,10 @@ struct RunLoopSourceObject {
 
 namespace sim {
 
+/// CFRunLoopGetMain: the main thread's run loop, borrowed; valid for the life of the
+/// process.
+RunLoopObject* run_loop_get_main();
+
 /// A reference to a run loop of the simulated system, for the system's own bookkeeping.
 RunLoopObject* retain(RunLoopObject* run_loop);
 void release(RunLoopObject* run_loop);

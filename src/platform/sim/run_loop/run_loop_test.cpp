@@ -66,7 +66,7 @@ TEST(SimRunLoop, ATimerAddedOnTheLoopsOwnThreadDoesNotWakeIt) {
 TEST(SimRunLoop, RunReturnsAtOnceWithoutSourcesAndStopsFromAnotherThread) {
   install_default_world();
   run_loop_run();  // nothing to serve: returns at once
-  RunLoopObject* main = run_loop_get_main();
+  RunLoopObject* main = sim::run_loop_get_main();
   run_loop_stop(main);  // not running: forgotten
   Timer keep_alive = timer_with_time_interval(3600, false, [] {});
   main_run_loop_add_timer(keep_alive.get(), RunLoopMode::Common);
