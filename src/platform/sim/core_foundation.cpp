@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/sim/live_objects.h"
+
 namespace gorvath_kelvo::platform {
 
 namespace {

@@ -91,6 +91,13 @@ pictures::DesktopMap desktop_map(World& world) {
 
 }  // namespace
 
+Status World::take_pictures(const std::string& directory) {
+  auto pictures = Pictures::open(directory);
+  if (!pictures) return fail(pictures.error());
+  pictures_ = std::move(*pictures);
+  return {};
+}
+
 Result<std::unique_ptr<World::Pictures>> World::Pictures::open(const std::string& directory) {
   if (directory.empty()) return fail("no directory named");
   // Loaded once for the process and never unloaded: worlds come and go in tests.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/appkit.h"
+#include "platform/sim/live_objects.h"
 #include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // The simulated Objective-C runtime's own calls, for the simulation's files: lookups the
-// simulated frameworks make and the program does not, and the bookkeeping for the world's
-// leak counts.
+// simulated frameworks make and the program does not.
 
 #include <string_view>
 
@@ -15,8 +14,5 @@ std::string_view sel_get_name(Selector selector);
 
 /// object_getClass.
 ObjcClass* object_get_class(ObjcObject* object);
-
-/// The number of simulated Objective-C objects alive now.
-long live_objc_objects();
 
 }  // namespace gorvath_kelvo::platform::sim

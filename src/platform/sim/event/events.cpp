@@ -6,6 +6,7 @@
 
 #include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/live_objects.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -52,8 +52,5 @@ bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source);
 /// source leaves them all, as in CoreFoundation).
 std::vector<RunLoopRef> run_loops_serving(RunLoopSourceObject* source);
 
-/// Fires the process-exit sources watching the process (on the main queue).
-void process_exited(ProcessId process);
-
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform
