@@ -23,7 +23,7 @@ struct ObjcProtocol {
   std::string name;
 };
 
-using Method = std::variant<MethodNoArgument, MethodOneObject, MenuDelegateMethod, MenuActionMethod>;
+using sim::Method;
 
 struct ObjcClass {
   std::string name;
@@ -148,29 +148,17 @@ bool class_add_protocol(ObjcClass* cls, ObjcProtocol* protocol) {
   return true;
 }
 
-namespace {
-
-bool add_method(ObjcClass* cls, Selector selector, Method implementation) {
+bool sim::add_method(ObjcClass* cls, Selector selector, Method implementation) {
   std::lock_guard lock(runtime().mutex);
   return cls->methods.emplace(selector, implementation).second;
 }
 
-}  // namespace
-
 bool class_add_method(ObjcClass* cls, Selector selector, MethodNoArgument implementation) {
-  return add_method(cls, selector, implementation);
+  return sim::add_method(cls, selector, implementation);
 }
 
 bool class_add_method(ObjcClass* cls, Selector selector, MethodOneObject implementation) {
-  return add_method(cls, selector, implementation);
-}
-
-bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation) {
-  return add_method(cls, selector, implementation);
-}
-
-bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation) {
-  return add_method(cls, selector, implementation);
+  return sim::add_method(cls, selector, implementation);
 }
 
 void objc_register_class_pair(ObjcClass* cls) {

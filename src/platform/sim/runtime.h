@@ -1,13 +1,21 @@
 #pragma once
 
 // The simulated Objective-C runtime's own calls, for the simulation's files: lookups the
-// simulated frameworks make and the program does not.
+// simulated frameworks make and the program does not, and adding a method of any form.
 
 #include <string_view>
+#include <variant>
 
+#include "platform/appkit.h"
 #include "platform/runtime.h"
 
 namespace gorvath_kelvo::platform::sim {
+
+/// A method in any of the forms of the platform headers (runtime.h's and appkit.h's).
+using Method = std::variant<MethodNoArgument, MethodOneObject, MenuDelegateMethod, MenuActionMethod>;
+
+/// class_addMethod: false when the class has a method of that selector already.
+bool add_method(ObjcClass* cls, Selector selector, Method implementation);
 
 /// sel_getName: the selector's name, valid for the life of the process.
 std::string_view sel_get_name(Selector selector);

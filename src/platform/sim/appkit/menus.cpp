@@ -146,6 +146,14 @@ void menu_release(MenuObject* menu) { objc_release(object(menu)); }
 
 void menu_item_release(MenuItemObject* item) { objc_release(object(item)); }
 
+bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation) {
+  return sim::add_method(cls, selector, implementation);
+}
+
+bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation) {
+  return sim::add_method(cls, selector, implementation);
+}
+
 Menu menu_new() {
   StrongId menu = class_create_instance(menu_class(), sizeof(MenuData*));
   slot<MenuData>(menu.get()) = new MenuData;
