@@ -1,3 +1,6 @@
+// The simulated run loops, and the timer functions of appkit.h: an NSTimer is a
+// CoreFoundation run-loop timer, so the simulated timers live in the loop they fire on.
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
