@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gorvath_kelvo {
@@ -20,10 +23,12 @@ namespace fs = std::filesystem;
 
 const fs::path kSources = fs::path(GK_SOURCE_DIR) / "src";
 
+using IncludeGraph = std::map<std::string, std::vector<std::string>>;
+
 // Every source file under src/ (by its path from there) and the project files it includes.
-std::map<std::string, std::vector<std::string>> include_graph() {
+IncludeGraph include_graph() {
   static const std::regex quoted(R"re(^\s*#\s*include\s+"([^"]+)")re");
-  std::map<std::string, std::vector<std::string>> graph;
+  IncludeGraph graph;
   for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
     const auto extension = entry.path().extension();
     if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
@@ -75,6 +80,157 @@ TEST(Structure, NoFileIncludesItselfThroughOthers) {
     marks[file] = Mark::Done;
   };
   for (const auto& [file, includes] : graph) visit(file);
+}
+
+// The unit a file belongs to: a header and its source (a.h and a.cpp) are one, named by
+// their path without the extension.
+std::string unit_of(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
+
+// Units that reach one another through their includes, where unit A uses unit B when a
+// file of A includes B's header: all the units of the group, and one cycle through them
+// (each step "file includes header", back to where it started).
+struct UnitCycle {
+  std::set<std::string> units;
+  std::vector<std::string> steps;
+};
+
+std::vector<UnitCycle> unit_cycles(const IncludeGraph& graph) {
+  std::map<std::string, std::set<std::string>> uses;
+  std::map<std::pair<std::string, std::string>, std::string> because;
+  for (const auto& [file, includes] : graph) {
+    const std::string unit = unit_of(file);
+    uses[unit];
+    for (const auto& included : includes) {
+      const std::string used = unit_of(included);
+      if (used == unit) continue;
+      uses[unit].insert(used);
+      uses[used];
+      because.emplace(std::pair(unit, used), file + " includes " + included);
+    }
+  }
+
+  // The strongly connected components (Tarjan): a component of more than one unit holds a
+  // cycle.
+  std::map<std::string, std::size_t> order;
+  std::map<std::string, std::size_t> lowest;
+  std::vector<std::string> open;
+  std::set<std::string> is_open;
+  std::vector<std::set<std::string>> groups;
+  std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+    const std::size_t number = order.size();
+    order[unit] = lowest[unit] = number;
+    open.push_back(unit);
+    is_open.insert(unit);
+    for (const auto& used : uses.at(unit)) {
+      if (!order.contains(used)) {
+        visit(used);
+        lowest[unit] = std::min(lowest[unit], lowest[used]);
+      } else if (is_open.contains(used)) {
+        lowest[unit] = std::min(lowest[unit], order[used]);
+      }
+    }
+    if (lowest[unit] != order[unit]) return;
+    std::set<std::string> group;
+    std::string member;
+    do {
+      member = open.back();
+      open.pop_back();
+      is_open.erase(member);
+      group.insert(member);
+    } while (member != unit);
+    if (group.size() > 1) groups.push_back(std::move(group));
+  };
+  for (const auto& [unit, used] : uses) {
+    if (!order.contains(unit)) visit(unit);
+  }
+
+  // One shortest way round each group, from its first unit back to it.
+  std::vector<UnitCycle> cycles;
+  for (auto& group : groups) {
+    const std::string start = *group.begin();
+    std::map<std::string, std::string> reached_from;
+    std::deque<std::string> next{start};
+    std::string last;
+    while (last.empty()) {
+      const std::string unit = next.front();
+      next.pop_front();
+      for (const auto& used : uses.at(unit)) {
+        if (!group.contains(used)) continue;
+        if (used == start) {
+          last = unit;
+          break;
+        }
+        if (reached_from.emplace(used, unit).second) next.push_back(used);
+      }
+    }
+    std::vector<std::string> path{last, start};
+    while (path.front() != start) path.insert(path.begin(), reached_from.at(path.front()));
+    UnitCycle cycle{std::move(group), {}};
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) cycle.steps.push_back(because.at({path[i], path[i + 1]}));
+    cycles.push_back(std::move(cycle));
+  }
+  return cycles;
+}
+
+TEST(Structure, CyclesOfHeadersWithTheirSourcesAreFoundAndNothingElse) {
+  struct Row {
+    std::string name;
+    IncludeGraph graph;
+    std::vector<std::set<std::string>> cycles;
+  };
+  const Row rows[] = {
+      {"each source includes the other's header",
+       {{"x/a.h", {}}, {"x/a.cpp", {"x/a.h", "x/b.h"}}, {"x/b.h", {}}, {"x/b.cpp", {"x/b.h", "x/a.h"}}},
+       {{"x/a", "x/b"}}},
+      {"round three units, through a header and two sources",
+       {{"x/a.h", {"x/b.h"}}, {"x/b.cpp", {"x/c.h"}}, {"x/c.cpp", {"x/a.h"}}},
+       {{"x/a", "x/b", "x/c"}}},
+      {"one way, with a test that includes both",
+       {{"x/a.h", {}}, {"x/a.cpp", {"x/a.h", "x/b.h"}}, {"x/b.h", {}}, {"x/b_test.cpp", {"x/a.h", "x/b.h"}}},
+       {}},
+      {"a source includes a header without a source that includes its own header",
+       {{"x/w.h", {}}, {"x/w.cpp", {"x/w.h", "x/d.h"}}, {"x/d.h", {"x/w.h"}}},
+       {{"x/d", "x/w"}}},
+      {"two separate cycles",
+       {{"x/a.cpp", {"x/b.h"}}, {"x/b.cpp", {"x/a.h"}}, {"y/c.cpp", {"y/d.h"}}, {"y/d.h", {"y/c.h"}}},
+       {{"x/a", "x/b"}, {"y/c", "y/d"}}},
+      {"the same names in two folders",
+       {{"x/a.cpp", {"y/a.h"}}, {"y/a.cpp", {"x/b.h"}}},
+       {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::set<std::string>> found;
+    for (const auto& cycle : unit_cycles(row.graph)) {
+      EXPECT_GE(cycle.steps.size(), 2u);
+      found.push_back(cycle.units);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, row.cycles);
+  }
+}
+
+TEST(Structure, NoHeaderWithItsSourceIncludesItselfThroughOthers) {
+  // Allowed for now, each by all its units: menu/contents names the Dock menu's selectors
+  // (dock_menu.h), and the Dock menu's class makes `populate` (contents.h) its delegate
+  // method. Once a cycle here is gone, it must leave the list.
+  const std::set<std::set<std::string>> allowed = {{"menu/contents", "menu/dock_menu"}};
+  std::set<std::set<std::string>> seen;
+  for (const auto& cycle : unit_cycles(include_graph())) {
+    if (allowed.contains(cycle.units)) {
+      seen.insert(cycle.units);
+      continue;
+    }
+    std::string steps;
+    for (const auto& step : cycle.steps) steps += "\n  " + step;
+    ADD_FAILURE() << "headers with their sources that include each other:" << steps;
+  }
+  for (const auto& units : allowed) {
+    if (seen.contains(units)) continue;
+    std::string names;
+    for (const auto& unit : units) names += " " + unit;
+    ADD_FAILURE() << "no longer a cycle, take it off the allowed list:" << names;
+  }
 }
 
 // What each module may include besides itself: the modules it links, as the build declares

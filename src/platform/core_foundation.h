@@ -12,8 +12,6 @@ namespace gorvath_kelvo::platform {
 /// accessibility elements and values, UUIDs).
 struct CFObject;
 
-/// CFRetain: one more reference, which the caller owns.
-CFObject* cf_retain(CFObject* object);
 /// CFRelease.
 void cf_release(CFObject* object);
 

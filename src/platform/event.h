@@ -71,8 +71,6 @@ Event event_create_mouse_event(EventSourceObject* source, EventType type, Point 
 
 /// CGEventSetIntegerValueField.
 void event_set_integer_value_field(EventObject* event, EventField field, std::int64_t value);
-/// CGEventGetIntegerValueField.
-std::int64_t event_get_integer_value_field(const EventObject* event, EventField field);
 
 /// CGEventPost: the event passes through the event taps at and after `location`; a
 /// mouse-moved event then places the pointer at its (possibly rewritten) location and

@@ -16,9 +16,6 @@ enum class RunLoopMode {
 /// CFRunLoopGetCurrent: the calling thread's run loop, borrowed (the Get rule); valid as
 /// long as the thread runs.
 RunLoopObject* run_loop_get_current();
-/// CFRunLoopGetMain: the main thread's run loop, borrowed; valid for the life of the
-/// process.
-RunLoopObject* run_loop_get_main();
 
 /// A run-loop source (CFRunLoopSourceRef).
 struct RunLoopSourceObject;

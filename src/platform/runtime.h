@@ -26,8 +26,6 @@ using StrongId = Owned<ObjcObject, objc_release>;
 
 /// sel_registerName.
 Selector sel_register_name(std::string_view name);
-/// sel_getName.
-std::string_view sel_get_name(Selector selector);
 
 /// objc_getClass: the class of that name, or null.
 ObjcClass* objc_get_class(std::string_view name);
@@ -58,8 +56,6 @@ void objc_register_class_pair(ObjcClass* cls);
 StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes);
 /// object_getIndexedIvars: the instance's extra storage.
 void* object_get_indexed_ivars(ObjcObject* object);
-/// object_getClass.
-ObjcClass* object_get_class(ObjcObject* object);
 
 /// [super init] with the given superclass (objc_msgSendSuper): the initialised object, or
 /// null. The caller's reference from `class_create_instance` carries over to the result.

@@ -7,8 +7,6 @@ namespace gorvath_kelvo::platform {
 
 using apple::as;
 
-CFObject* cf_retain(CFObject* object) { return as<CFObject*>(CFRetain(object)); }
-
 void cf_release(CFObject* object) { CFRelease(object); }
 
 CFTypeId cf_get_type_id(const CFObject* object) { return CFGetTypeID(object); }

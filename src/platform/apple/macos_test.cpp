@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/accessibility.h"
 #include "platform/appkit.h"
 #include "platform/apple/macos.h"
 #include "platform/apple/objc_bridge.h"
+#include "platform/apple/support.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/posix.h"
@@ -120,7 +122,9 @@ TEST(MacRuntime, ARegisteredClassRunsItsMethodsForItsInstancesAndSubclasses) {
   ObjcClass* cls = objc_allocate_class_pair(ns_object, name);
   ASSERT_NE(cls, nullptr);
   const Selector record = sel_register_name("gkRecordCall:");
-  EXPECT_EQ(sel_get_name(record), "gkRecordCall:");
+  // The selector's name and an instance's class are read with the runtime's own calls,
+  // which the program has no use for.
+  EXPECT_EQ(std::string_view(::sel_getName(apple::as<SEL>(record))), "gkRecordCall:");
   EXPECT_TRUE(class_add_method(cls, record, record_call));
   EXPECT_FALSE(class_add_method(cls, record, record_call));
   EXPECT_TRUE(class_add_method(cls, sel_register_name("dealloc"), dealloc_test_object));
@@ -135,7 +139,7 @@ TEST(MacRuntime, ARegisteredClassRunsItsMethodsForItsInstancesAndSubclasses) {
     test_object_deallocated = false;
     StrongId object = new_test_object(each);
     ASSERT_TRUE(object);
-    EXPECT_EQ(object_get_class(object.get()), each);
+    EXPECT_EQ(apple::as<ObjcClass*>(::object_getClass(apple::as<id>(object.get()))), each);
     const auto* calls = static_cast<const Calls*>(object_get_indexed_ivars(object.get()));
     EXPECT_EQ(calls->count, 0);
     apple::send(reinterpret_cast<id>(object.get()), record_message, reinterpret_cast<id>(object.get()));
@@ -160,7 +164,7 @@ TEST(MacTimer, TheBlockRunsOnTheMainRunLoopAndGoesWithTheTimer) {
     AutoreleasePool pool;
     Timer timer = timer_with_time_interval(0.01, false, [&fired, captured] {
       ++fired;
-      run_loop_stop(run_loop_get_main());
+      run_loop_stop(apple::as<RunLoopObject*>(CFRunLoopGetMain()));
     });
     captured.reset();
     ASSERT_TRUE(timer);

@@ -45,8 +45,6 @@ void call_descriptor_callout(CFFileDescriptorRef object, CFOptionFlags callback_
 
 RunLoopObject* run_loop_get_current() { return as<RunLoopObject*>(CFRunLoopGetCurrent()); }
 
-RunLoopObject* run_loop_get_main() { return as<RunLoopObject*>(CFRunLoopGetMain()); }
-
 void run_loop_source_release(RunLoopSourceObject* source) { CFRelease(as<CFRunLoopSourceRef>(source)); }
 
 void run_loop_add_source(RunLoopObject* run_loop, RunLoopSourceObject* source, RunLoopMode mode) {

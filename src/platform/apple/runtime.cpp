@@ -114,8 +114,6 @@ void objc_release(ObjcObject* object) { ::objc_release(as<id>(object)); }
 
 Selector sel_register_name(std::string_view name) { return as<Selector>(::sel_registerName(std::string(name).c_str())); }
 
-std::string_view sel_get_name(Selector selector) { return ::sel_getName(as<SEL>(selector)); }
-
 ObjcClass* objc_get_class(std::string_view name) { return as<ObjcClass*>(::objc_getClass(std::string(name).c_str())); }
 
 ObjcProtocol* objc_get_protocol(std::string_view name) {
@@ -145,8 +143,6 @@ StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes) {
 }
 
 void* object_get_indexed_ivars(ObjcObject* object) { return ::object_getIndexedIvars(as<id>(object)); }
-
-ObjcClass* object_get_class(ObjcObject* object) { return as<ObjcClass*>(::object_getClass(as<id>(object))); }
 
 ObjcObject* objc_msg_send_super_init(ObjcObject* self, ObjcClass* superclass) {
   return as<ObjcObject*>(apple::send_super(as<id>(self), as<Class>(superclass), apple::messages().init));

@@ -1,7 +1,7 @@
 #include "platform/accessibility.h"
 
 #include "platform/sim/log.h"
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/event.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -31,6 +31,9 @@ struct EventObject {
 };
 
 namespace sim {
+
+/// CGEventGetIntegerValueField.
+std::int64_t event_get_integer_value_field(const EventObject* event, EventField field);
 
 /// Who placed the pointer, as the log names it.
 enum class PointerBy { Post, Warp, User, Drag };
@@ -61,10 +64,7 @@ void place_pointer(World& world, Point at);
 /// one, otherwise to the process as a whole.
 void signal_process(int signal_number);
 
-/// The simulated event-system objects alive now: event sources, events, taps, their
-/// run-loop sources, descriptor objects and their run-loop sources (for leak checks).
-long live_event_objects();
-/// Counts one more or one fewer live event-system object.
+/// Counts one more or one fewer live event-system object (`live_event_objects`).
 void count_event_object(int change);
 
 /// The world's threads and the condition they wait on. Each thread starts only when it has

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/posix.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -131,6 +131,9 @@ void dispatch_source_cancel(DispatchSourceObject* source) {
 
 namespace sim {
 
+namespace {
+
+// Fires the process-exit sources watching the process (on the main queue).
 void process_exited(ProcessId process) {
   std::vector<DispatchSourceObject*> due;
   {
@@ -147,6 +150,17 @@ void process_exited(ProcessId process) {
     }
   }
   for (auto* source : due) fire(source);  // the watch list's reference goes with it
+}
+
+}  // namespace
+
+void World::dock_quit() {
+  auto exited = with_state([](State& state) -> std::optional<ProcessId> {
+    if (!state.dock.running) return std::nullopt;
+    state.dock.running = false;
+    return state.dock.pid;
+  });
+  if (exited) process_exited(*exited);
 }
 
 }  // namespace sim

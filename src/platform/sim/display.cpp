@@ -80,7 +80,7 @@ std::uint32_t display_is_in_mirror_set(DisplayId display) {
 
 }  // namespace gorvath_kelvo::platform
 
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -1,8 +1,10 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/log.h"
+#include "platform/sim/log_writer.h"
+#include "platform/sim/pictures.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -26,6 +28,23 @@ std::thread system_thread(const char* name, std::function<void()> body) {
 }
 
 }  // namespace
+
+// The world is made and ended with its threads, which are made last and end first.
+World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()), log_(std::make_unique<Log>()) {
+  static_cast<Desktop&>(state_) = std::move(static_cast<Desktop&>(scenario));
+  if (state_.dock.display) {
+    state_.dock_display = state_.dock.display;
+  } else if (!state_.displays.empty()) {
+    state_.dock_display = state_.displays.front().id;
+  }
+  machinery_ = std::make_unique<Machinery>(*this, std::move(scenario.script));
+}
+
+World::~World() {
+  // Its threads use the whole world: they end before anything else goes.
+  machinery_->stop();
+  machinery_.reset();
+}
 
 World::Machinery::Machinery(World& world, std::vector<Step> script) : world_(world), script_(std::move(script)) {}
 
@@ -127,6 +146,13 @@ void World::Machinery::run_clock() {
 }
 
 void World::start_script() { machinery_->start_script(); }
+
+void World::advance(std::chrono::nanoseconds by) {
+  if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
+  // What fell due meanwhile happens now, and the world's waits look at the new time.
+  settle();
+  machinery_->notify();
+}
 
 bool World::settle() {
   const auto now = elapsed();

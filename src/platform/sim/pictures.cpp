@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/sim/application.h"
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/application.h"
+#include "platform/sim/appkit/images.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -90,6 +90,13 @@ pictures::DesktopMap desktop_map(World& world) {
 }
 
 }  // namespace
+
+Status World::take_pictures(const std::string& directory) {
+  auto pictures = Pictures::open(directory);
+  if (!pictures) return fail(pictures.error());
+  pictures_ = std::move(*pictures);
+  return {};
+}
 
 Result<std::unique_ptr<World::Pictures>> World::Pictures::open(const std::string& directory) {
   if (directory.empty()) return fail("no directory named");

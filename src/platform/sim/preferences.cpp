@@ -1,6 +1,6 @@
 #include "platform/preferences.h"
 
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -1,55 +1,26 @@
 #pragma once
 
-// The simulated run loops, sources and clock, shared by the sim backend's files.
+// The simulated Objective-C runtime's own calls, for the simulation's files: lookups the
+// simulated frameworks make and the program does not, and adding a method of any form.
 
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <string_view>
+#include <variant>
 
-#include "platform/run_loop.h"
-#include "platform/sim/world.h"
-#include "platform/types.h"
+#include "platform/appkit.h"
+#include "platform/runtime.h"
 
-namespace gorvath_kelvo::platform {
+namespace gorvath_kelvo::platform::sim {
 
-struct TimerObject;
+/// A method in any of the forms of the platform headers (runtime.h's and appkit.h's).
+using Method = std::variant<MethodNoArgument, MethodOneObject, MenuDelegateMethod, MenuActionMethod>;
 
-/// A run-loop source of the simulated system. Reference-counted like every CF object.
-struct RunLoopSourceObject {
-  std::atomic<long> references{1};
-  virtual ~RunLoopSourceObject() = default;
-  /// The descriptor the run loop polls for readability on the source's behalf, or -1.
-  virtual int watched_descriptor() { return -1; }
-  /// Called on the run loop's thread when the watched descriptor is readable.
-  virtual void descriptor_readable() {}
-};
+/// class_addMethod: false when the class has a method of that selector already.
+bool add_method(ObjcClass* cls, Selector selector, Method implementation);
 
-namespace sim {
+/// sel_getName: the selector's name, valid for the life of the process.
+std::string_view sel_get_name(Selector selector);
 
-/// A reference to a run loop of the simulated system, for the system's own bookkeeping.
-RunLoopObject* retain(RunLoopObject* run_loop);
-void release(RunLoopObject* run_loop);
-using RunLoopRef = Owned<RunLoopObject, release>;
+/// object_getClass.
+ObjcClass* object_get_class(ObjcObject* object);
 
-/// Retains a source for a container that keeps it.
-RunLoopSourceObject* retain(RunLoopSourceObject* source);
-
-/// Runs `task` on the run loop's own thread, the next time the loop runs or waits. Safe
-/// from any thread, also from inside the loop.
-void run_loop_perform(RunLoopObject* run_loop, std::function<void()> task);
-
-/// Whether the source has been added to the run loop (in any mode).
-bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source);
-
-/// The run loops the source is added to now, each retained for the caller (an invalidated
-/// source leaves them all, as in CoreFoundation).
-std::vector<RunLoopRef> run_loops_serving(RunLoopSourceObject* source);
-
-/// Fires the process-exit sources watching the process (on the main queue).
-void process_exited(ProcessId process);
-
-}  // namespace sim
-}  // namespace gorvath_kelvo::platform
+}  // namespace gorvath_kelvo::platform::sim

@@ -1,3 +1,8 @@
+// The world on its own: which world is current, its clock, the Dock's place and process.
+// A member that works through one of the world's pieces (its log, its pictures, its
+// threads, the process-exit sources) is defined beside that piece: the pieces read the
+// world, so the world does not reach back into them.
+
 #include "platform/sim/world.h"
 
 #include <unistd.h>
@@ -7,13 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sim/cf.h"
-#include "platform/sim/desktop.h"
-#include "platform/sim/images.h"
-#include "platform/sim/log_writer.h"
-#include "platform/sim/objc.h"
-#include "platform/sim/pictures.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/live_objects.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::platform::sim {
@@ -60,22 +59,6 @@ void start_from_environment() {
 
 }  // namespace
 
-World::World(Scenario scenario) : start_(std::chrono::steady_clock::now()), log_(std::make_unique<Log>()) {
-  static_cast<Desktop&>(state_) = std::move(static_cast<Desktop&>(scenario));
-  if (state_.dock.display) {
-    state_.dock_display = state_.dock.display;
-  } else if (!state_.displays.empty()) {
-    state_.dock_display = state_.displays.front().id;
-  }
-  machinery_ = std::make_unique<Machinery>(*this, std::move(scenario.script));
-}
-
-World::~World() {
-  // Its threads use the whole world: they end before anything else goes.
-  machinery_->stop();
-  machinery_.reset();
-}
-
 World& World::current() {
   if (World* world = current_world.load(std::memory_order_acquire)) return *world;
   start_from_environment();
@@ -87,19 +70,6 @@ void World::install(std::unique_ptr<World> world) {
   current_world.store(world.get(), std::memory_order_release);
   installed = std::move(world);
 }
-
-Status World::open_log(const std::string& path) { return log_->open(path); }
-
-Status World::take_pictures(const std::string& directory) {
-  auto pictures = Pictures::open(directory);
-  if (!pictures) return fail(pictures.error());
-  pictures_ = std::move(*pictures);
-  return {};
-}
-
-void World::keep_log() { log_->keep(); }
-
-std::vector<std::string> World::log_lines() const { return log_->lines(); }
 
 std::chrono::nanoseconds World::elapsed() const {
   if (virtual_clock_.load(std::memory_order_acquire)) {
@@ -114,13 +84,6 @@ void World::use_virtual_clock() {
 }
 
 bool World::virtual_clock() const { return virtual_clock_.load(std::memory_order_acquire); }
-
-void World::advance(std::chrono::nanoseconds by) {
-  if (by.count() > 0) virtual_now_.fetch_add(by.count(), std::memory_order_acq_rel);
-  // What fell due meanwhile happens now, and the world's waits look at the new time.
-  settle();
-  machinery_->notify();
-}
 
 void World::sleep_for(std::chrono::nanoseconds duration) {
   if (virtual_clock()) {
@@ -165,15 +128,6 @@ std::optional<Rect> World::tile_list_frame(const State& state) {
 bool World::process_running(ProcessId process) const {
   if (process == static_cast<ProcessId>(::getpid())) return true;
   return with_state([&](const State& state) { return state.dock.running && state.dock.pid == process; });
-}
-
-void World::dock_quit() {
-  auto exited = with_state([](State& state) -> std::optional<ProcessId> {
-    if (!state.dock.running) return std::nullopt;
-    state.dock.running = false;
-    return state.dock.pid;
-  });
-  if (exited) process_exited(*exited);
 }
 
 void World::dock_launch() {

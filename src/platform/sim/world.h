@@ -340,7 +340,7 @@ class World {
   struct Machinery;
   Machinery& machinery() { return *machinery_; }
 
-  /// The log writer (sim/log.h).
+  /// The log writer (sim/log_writer.h).
   class Log;
   Log& log_writer() { return *log_; }
 

@@ -143,8 +143,6 @@ CGEventRef CGEventCreateMouseEvent(CGEventSourceRef source, CGEventType mouseTyp
                                    CGMouseButton mouseButton);
 /// CGEventSetIntegerValueField.
 void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value);
-/// CGEventGetIntegerValueField.
-int64_t CGEventGetIntegerValueField(CGEventRef event, CGEventField field);
 /// CGEventPost: the event enters the event stream at the tap location.
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 /// CGWarpMouseCursorPosition: moves the pointer without making an event.

@@ -6,6 +6,7 @@
 #include "platform/event.h"
 #include "platform/posix.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/live_objects.h"
 #include "support/capture.h"
 #include "support/sim.h"
 

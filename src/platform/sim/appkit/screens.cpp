@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "platform/appkit.h"
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 namespace gorvath_kelvo::platform {
 

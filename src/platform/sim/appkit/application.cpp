@@ -8,7 +8,7 @@
 
 #include "platform/appkit.h"
 #include "platform/sim/log.h"
-#include "platform/sim/application.h"
+#include "platform/sim/appkit/application.h"
 #include "platform/sim/desktop.h"
 
 namespace gorvath_kelvo::platform {

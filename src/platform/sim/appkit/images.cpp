@@ -1,5 +1,6 @@
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/images.h"
 
+#include "platform/sim/live_objects.h"
 #include "platform/sim/png.h"
 #include "platform/sim/world.h"
 

@@ -90,6 +90,12 @@ void World::Log::write(const World& world, std::string_view event, LogFields fie
   if (keep_) lines_.push_back(std::move(text));
 }
 
+Status World::open_log(const std::string& path) { return log_->open(path); }
+
+void World::keep_log() { log_->keep(); }
+
+std::vector<std::string> World::log_lines() const { return log_->lines(); }
+
 void log(World& world, std::string_view event, LogFields fields) {
   world.log_writer().write(world, event, std::move(fields));
 }

@@ -54,8 +54,5 @@ CFRef make_uuid(const Uuid& bytes);
 /// an absent value.
 CFRef make_preference(const PreferenceValue& value);
 
-/// The number of simulated CoreFoundation objects alive now (for leak checks in tests).
-long live_cf_objects();
-
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

@@ -24,8 +24,5 @@ namespace sim {
 /// Adds a strong reference for a holder such as a button.
 ImageObject* retain(ImageObject* image);
 
-/// The number of images alive now.
-long live_images();
-
 }  // namespace sim
 }  // namespace gorvath_kelvo::platform

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/live_objects.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -22,7 +23,7 @@ struct ObjcProtocol {
   std::string name;
 };
 
-using Method = std::variant<MethodNoArgument, MethodOneObject, MenuDelegateMethod, MenuActionMethod>;
+using sim::Method;
 
 struct ObjcClass {
   std::string name;
@@ -113,7 +114,7 @@ Selector sel_register_name(std::string_view name) {
   return it->second;
 }
 
-std::string_view sel_get_name(Selector selector) { return selector->name; }
+std::string_view sim::sel_get_name(Selector selector) { return selector->name; }
 
 ObjcClass* objc_get_class(std::string_view name) {
   auto& rt = runtime();
@@ -147,29 +148,17 @@ bool class_add_protocol(ObjcClass* cls, ObjcProtocol* protocol) {
   return true;
 }
 
-namespace {
-
-bool add_method(ObjcClass* cls, Selector selector, Method implementation) {
+bool sim::add_method(ObjcClass* cls, Selector selector, Method implementation) {
   std::lock_guard lock(runtime().mutex);
   return cls->methods.emplace(selector, implementation).second;
 }
 
-}  // namespace
-
 bool class_add_method(ObjcClass* cls, Selector selector, MethodNoArgument implementation) {
-  return add_method(cls, selector, implementation);
+  return sim::add_method(cls, selector, implementation);
 }
 
 bool class_add_method(ObjcClass* cls, Selector selector, MethodOneObject implementation) {
-  return add_method(cls, selector, implementation);
-}
-
-bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation) {
-  return add_method(cls, selector, implementation);
-}
-
-bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation) {
-  return add_method(cls, selector, implementation);
+  return sim::add_method(cls, selector, implementation);
 }
 
 void objc_register_class_pair(ObjcClass* cls) {
@@ -189,7 +178,7 @@ StrongId class_create_instance(ObjcClass* cls, std::size_t extra_bytes) {
 }
 
 void* object_get_indexed_ivars(ObjcObject* object) { return object->extra; }
-ObjcClass* object_get_class(ObjcObject* object) { return object->cls; }
+ObjcClass* sim::object_get_class(ObjcObject* object) { return object->cls; }
 
 ObjcObject* objc_msg_send_super_init(ObjcObject* self, ObjcClass*) { return self; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/live_objects.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -205,7 +206,7 @@ void event_set_integer_value_field(EventObject* event, EventField field, std::in
   }
 }
 
-std::int64_t event_get_integer_value_field(const EventObject* event, EventField field) {
+std::int64_t sim::event_get_integer_value_field(const EventObject* event, EventField field) {
   switch (field) {
     case EventField::MouseEventDeltaX: return event->delta_x;
     case EventField::MouseEventDeltaY: return event->delta_y;

@@ -1,8 +1,8 @@
 #include <mutex>
 
-#include "platform/sim/application.h"
+#include "platform/sim/appkit/application.h"
 #include "platform/sim/log.h"
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/images.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

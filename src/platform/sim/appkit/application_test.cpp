@@ -9,9 +9,9 @@
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/runtime.h"
-#include "platform/sim/application.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/appkit/application.h"
 #include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::platform {

@@ -8,9 +8,9 @@
 
 #include "platform/appkit.h"
 #include "platform/posix.h"
-#include "platform/sim/application.h"
+#include "platform/sim/appkit/application.h"
 #include "platform/sim/log.h"
-#include "platform/sim/objc.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/pictures.h"
 
 namespace gorvath_kelvo::platform {
@@ -79,12 +79,12 @@ ObjcClass* menu_item_class() {
 }
 
 MenuData& menu_data(MenuObject* menu) {
-  if (menu == nullptr || object_get_class(object(menu)) != menu_class()) wrong_class("NSMenu");
+  if (menu == nullptr || sim::object_get_class(object(menu)) != menu_class()) wrong_class("NSMenu");
   return *slot<MenuData>(object(menu));
 }
 
 MenuItemData& item_data(MenuItemObject* item) {
-  if (item == nullptr || object_get_class(object(item)) != menu_item_class()) wrong_class("NSMenuItem");
+  if (item == nullptr || sim::object_get_class(object(item)) != menu_item_class()) wrong_class("NSMenuItem");
   return *slot<MenuItemData>(object(item));
 }
 
@@ -145,6 +145,14 @@ Menu open_status_menu(sim::World& world) {
 void menu_release(MenuObject* menu) { objc_release(object(menu)); }
 
 void menu_item_release(MenuItemObject* item) { objc_release(object(item)); }
+
+bool class_add_method(ObjcClass* cls, Selector selector, MenuDelegateMethod implementation) {
+  return sim::add_method(cls, selector, implementation);
+}
+
+bool class_add_method(ObjcClass* cls, Selector selector, MenuActionMethod implementation) {
+  return sim::add_method(cls, selector, implementation);
+}
 
 Menu menu_new() {
   StrongId menu = class_create_instance(menu_class(), sizeof(MenuData*));

@@ -1,3 +1,6 @@
+// The simulated run loops, and the timer functions of appkit.h: an NSTimer is a
+// CoreFoundation run-loop timer, so the simulated timers live in the loop they fire on.
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -9,7 +12,7 @@
 
 #include "platform/appkit.h"
 #include "platform/posix.h"
-#include "platform/sim/runtime.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -259,7 +262,7 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
 }  // namespace
 
 RunLoopObject* run_loop_get_current() { return current_run_loop(); }
-RunLoopObject* run_loop_get_main() { return main_run_loop(); }
+RunLoopObject* sim::run_loop_get_main() { return main_run_loop(); }
 
 void run_loop_source_release(RunLoopSourceObject* source) {
   if (source->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete source;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/application.h"
-#include "platform/sim/images.h"
+#include "platform/sim/appkit/application.h"
+#include "platform/sim/appkit/images.h"
 
 namespace gorvath_kelvo::platform {
 

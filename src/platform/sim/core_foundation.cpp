@@ -1,6 +1,8 @@
-#include "platform/sim/cf.h"
+#include "platform/sim/core_foundation.h"
 
 #include <cstring>
+
+#include "platform/sim/live_objects.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -17,11 +19,6 @@ CFRef make(CFTypeId type, auto value) {
 }
 
 }  // namespace
-
-CFObject* cf_retain(CFObject* object) {
-  object->references.fetch_add(1, std::memory_order_relaxed);
-  return object;
-}
 
 void cf_release(CFObject* object) {
   if (object->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {

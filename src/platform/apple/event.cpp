@@ -74,10 +74,6 @@ void event_set_integer_value_field(EventObject* event, EventField field, std::in
   CGEventSetIntegerValueField(as<CGEventRef>(event), static_cast<CGEventField>(field), value);
 }
 
-std::int64_t event_get_integer_value_field(const EventObject* event, EventField field) {
-  return CGEventGetIntegerValueField(as<CGEventRef>(event), static_cast<CGEventField>(field));
-}
-
 void event_post(EventTapLocation location, EventObject* event) {
   CGEventPost(static_cast<CGEventTapLocation>(location), as<CGEventRef>(event));
 }
