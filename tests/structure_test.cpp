@@ -211,25 +211,10 @@ TEST(Structure, CyclesOfHeadersWithTheirSourcesAreFoundAndNothingElse) {
 }
 
 TEST(Structure, NoHeaderWithItsSourceIncludesItselfThroughOthers) {
-  // Allowed for now, each by all its units: menu/contents names the Dock menu's selectors
-  // (dock_menu.h), and the Dock menu's class makes `populate` (contents.h) its delegate
-  // method. Once a cycle here is gone, it must leave the list.
-  const std::set<std::set<std::string>> allowed = {{"menu/contents", "menu/dock_menu"}};
-  std::set<std::set<std::string>> seen;
   for (const auto& cycle : unit_cycles(include_graph())) {
-    if (allowed.contains(cycle.units)) {
-      seen.insert(cycle.units);
-      continue;
-    }
     std::string steps;
     for (const auto& step : cycle.steps) steps += "\n  " + step;
     ADD_FAILURE() << "headers with their sources that include each other:" << steps;
-  }
-  for (const auto& units : allowed) {
-    if (seen.contains(units)) continue;
-    std::string names;
-    for (const auto& unit : units) names += " " + unit;
-    ADD_FAILURE() << "no longer a cycle, take it off the allowed list:" << names;
   }
 }
 
