@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the macOS build on Linux, without a Mac, in three steps:
+# Checks the macOS build on Linux, without a Mac, in four steps:
 #   1. Type check: the Apple backend (src/platform/apple/*.cpp), its Mac tests (against
 #      GoogleTest when it is installed) and the self-test program, compiled by clang for
 #      Linux against the project's own macOS declarations.
@@ -17,21 +17,33 @@
 #      or not), the executable must name AppKit, ApplicationServices, CoreGraphics,
 #      CoreFoundation and libobjc, and each symbol a generated stub lists must bind to that
 #      stub's library.
+#   4. Objective-C names and method types against GNUstep (scripts/check-objc.sh, for the
+#      program): every class the bridge (objc_bridge.h) names must exist in GNUstep, and every
+#      selector must be answered by the classes its table entry names, as a class or an
+#      instance method, with a type encoding that is the same ABI as the entry's prototype; a
+#      method GNUstep lacks is compared with the Objective-C declaration of Apple's page on
+#      scripts/objc-methods-gnustep-lacks.tsv instead. It needs no Darwin headers, so it runs
+#      also when steps 2 and 3 are skipped for want of them.
 #
 # What the link proves: every function and variable the program imports is one our
 # declarations give to a library the program links (so a misspelled C name, a name from an
 # undeclared framework or an unimplemented platform function fails), it binds to the right
 # library, and the libc++ features it uses exist at the minimum macOS version.
-# What it cannot prove: that a selector or class name is spelled right (they are strings
-# looked up at run time), that our prototypes of CoreGraphics, Accessibility, ColorSync and
-# AppKit match the frameworks' (no headers of theirs exist here; the stubs list names, not
-# types), that a symbol exists on every macOS from the minimum on, or anything about how
-# the real system behaves.
+# What the GNUstep step proves: class names and selectors are spelled as another
+# implementation of the same classes spells them, sent to the right kind of receiver, with
+# arguments and results of the same widths.
+# What none of it can prove: that our prototypes of CoreGraphics, Accessibility, ColorSync
+# and AppKit's constants match the frameworks' (no headers of theirs exist here; the stubs list
+# names, not types; they are written from Apple's pages, whose addresses they carry), that a
+# method GNUstep lacks exists on macOS as its page says, that a symbol exists on every macOS
+# from the minimum on, or anything about how the real system behaves.
 #
 # Usage: scripts/check-macos.sh             the program: product sources and Apple backend
 #        scripts/check-macos.sh --selftest  the self-test program (scripts/macos-selftest.cpp)
 #                                           linked with the Apple backend and the POSIX code
 #                                           it shares, but none of the program's modules
+#                                           (steps 1 to 3: step 4 checks the same table
+#                                           for the program)
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +56,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--selftest]" >&2; exit 2 ;;
 esac
 
-scripts/deps.sh clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake
+scripts/deps.sh clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake gobjc libgnustep-base-dev libgnustep-gui-dev
 
 clang=clang++-19
 linker=ld64.lld-19
@@ -73,6 +85,11 @@ gtest_standin=(-Iscripts/macos-gtest)
 
 echo "Checking the macOS build ($mode, minimum macOS $minimum)"
 
+objc_step() {
+  echo "== 4. Objective-C names and method types against GNUstep"
+  scripts/check-objc.sh
+}
+
 echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
 for source in "${apple_sources[@]}" "$selftest"; do
   "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
@@ -83,19 +100,31 @@ for source in "${mac_tests[@]}"; do
   "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "${gtest[@]}" "$source"
   echo "   ok  $source (with $gtest_name)"
 done
-# The message table's compile-time guard must reject a selector whose colons do not match
-# the prototype it is given.
-if printf '%s\n' '#include "platform/apple/objc_bridge.h"' \
-    'gorvath_kelvo::platform::apple::Message<void(id)> wrong{"run"};' |
-    "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null; then
+# The message table's compile-time guards must reject a selector whose colons do not match
+# the prototype it is given, and receivers not written as +Class or -Class; the same message
+# written correctly must compile, or the refusals would prove nothing.
+message_compiles() {
+  printf '%s\n' '#include "platform/apple/objc_bridge.h"' "gorvath_kelvo::platform::apple::$1;" |
+    "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null
+}
+if ! message_compiles 'Message<void(id)> right{"terminate:", "-NSApplication"}'; then
+  echo "   FAILED: a well-formed message does not compile" >&2
+  exit 1
+fi
+if message_compiles 'Message<void(id)> wrong{"terminate", "-NSApplication"}'; then
   echo "   FAILED: a selector without a colon was accepted for a method of one argument" >&2
   exit 1
 fi
-echo "   ok  a selector whose colons do not match its prototype is refused"
+if message_compiles 'Message<void(id)> wrong{"terminate:", "NSApplication"}'; then
+  echo "   FAILED: a receiver without + or - was accepted" >&2
+  exit 1
+fi
+echo "   ok  a selector whose colons do not match its prototype, or a receiver without + or -, is refused"
 
 if [ ! -d "$sysroot/usr/include" ]; then
   echo "== 2. Darwin compile: skipped, no Darwin header set at $sysroot"
   echo "== 3. Link: skipped, no Darwin header set at $sysroot"
+  if [ "$mode" = program ]; then objc_step; fi
   exit 0
 fi
 
@@ -230,4 +259,5 @@ for arch in "${archs[@]}"; do
   echo "    links $(tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's|.*/||' | paste -sd' ' -)"
   "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
 done
+if [ "$mode" = program ]; then objc_step; fi
 echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"
