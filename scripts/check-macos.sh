@@ -7,7 +7,9 @@
 #      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
 #      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
 #      annotations on; before that, our declarations are checked against the Darwin headers'
-#      declarations of the same names (types, prototypes, structure layouts, values). The Mac
+#      declarations of the same names (types, prototypes, structure layouts, values), and each
+#      declaration the Darwin build still takes from our files (no Darwin header declares it)
+#      must cite in its `///` comment the documentation page it was written from. The Mac
 #      tests are compiled too, with scripts/macos-gtest's stand-in for the GoogleTest macros
 #      (there are no GoogleTest headers for Darwin here), and not linked.
 #   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
@@ -143,6 +145,13 @@ for arch in "${archs[@]}"; do
   "${declarations[@]}" crosscheck --arch "$arch" --out "$check"
   # shellcheck disable=SC2046
   "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -Isrc "$check"
+  # What the Darwin build still takes from our files, no Darwin header checks: each such
+  # declaration must cite the documentation page it was written from.
+  # shellcheck disable=SC2046
+  echo '#include "platform/apple/macos.h"' |
+    "$clang" -x c++ $(darwin_flags "$arch") -fblocks -Isrc -fsyntax-only -Xclang -ast-dump=json - \
+      >"$build/$arch/macos_ast.json"
+  "${declarations[@]}" addresses --ast "$build/$arch/macos_ast.json"
 done
 
 if [ "$mode" = selftest ]; then
