@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the macOS build on Linux, without a Mac, in three steps:
+# Checks the macOS build on Linux, without a Mac, in four steps:
 #   1. Type check: the Apple backend (src/platform/apple/*.cpp), its Mac tests (against
 #      GoogleTest when it is installed) and the self-test program, compiled by clang for
 #      Linux against the project's own macOS declarations.
@@ -7,7 +7,9 @@
 #      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
 #      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
 #      annotations on; before that, our declarations are checked against the Darwin headers'
-#      declarations of the same names (types, prototypes, structure layouts, values). The Mac
+#      declarations of the same names (types, prototypes, structure layouts, values), and each
+#      declaration the Darwin build still takes from our files (no Darwin header declares it)
+#      must cite in its `///` comment the documentation page it was written from. The Mac
 #      tests are compiled too, with scripts/macos-gtest's stand-in for the GoogleTest macros
 #      (there are no GoogleTest headers for Darwin here), and not linked.
 #   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
@@ -17,21 +19,39 @@
 #      or not), the executable must name AppKit, ApplicationServices, CoreGraphics,
 #      CoreFoundation and libobjc, and each symbol a generated stub lists must bind to that
 #      stub's library.
+#   4. Objective-C names and method types against GNUstep (scripts/check-objc.sh, for the
+#      program): every class the bridge (objc_bridge.h) names must exist in GNUstep, and every
+#      selector must be answered by the classes its table entry names, as a class or an
+#      instance method, with a type encoding that is the same ABI as the entry's prototype; a
+#      method GNUstep lacks is compared with the Objective-C declaration of Apple's page on
+#      scripts/objc-methods-gnustep-lacks.tsv instead. It needs no Darwin headers, so it runs
+#      also when steps 2 and 3 are skipped for want of them.
 #
 # What the link proves: every function and variable the program imports is one our
 # declarations give to a library the program links (so a misspelled C name, a name from an
 # undeclared framework or an unimplemented platform function fails), it binds to the right
 # library, and the libc++ features it uses exist at the minimum macOS version.
-# What it cannot prove: that a selector or class name is spelled right (they are strings
-# looked up at run time), that our prototypes of CoreGraphics, Accessibility, ColorSync and
-# AppKit match the frameworks' (no headers of theirs exist here; the stubs list names, not
-# types), that a symbol exists on every macOS from the minimum on, or anything about how
-# the real system behaves.
+# What the GNUstep step proves: class names and selectors are spelled as another
+# implementation of the same classes spells them, sent to the right kind of receiver, with
+# arguments and results of the same widths.
+# What none of it can prove: that our prototypes of CoreGraphics, Accessibility, ColorSync
+# and AppKit's constants match the frameworks' (no headers of theirs exist here; the stubs list
+# names, not types; they are written from Apple's pages, whose addresses they carry), that a
+# method GNUstep lacks exists on macOS as its page says, that a symbol exists on every macOS
+# from the minimum on, or anything about how the real system behaves.
 #
 # Usage: scripts/check-macos.sh             the program: product sources and Apple backend
 #        scripts/check-macos.sh --selftest  the self-test program (scripts/macos-selftest.cpp)
 #                                           linked with the Apple backend and the POSIX code
 #                                           it shares, but none of the program's modules
+#                                           (steps 1 to 3: step 4 checks the same table
+#                                           for the program)
+#        scripts/check-macos.sh --prove     plants known defects, one at a time, in scratch
+#                                           copies of the tree (build-macos/prove/) and prints
+#                                           which step catches each: every defect must be
+#                                           caught by some step
+# GK_CHECK_STEPS (for --prove) runs only the steps it names: 1, 2 (with 3, which links step
+# 2's objects) and 4, for example GK_CHECK_STEPS=14.
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,10 +61,70 @@ mode=program
 case "${1:-}" in
   "") ;;
   --selftest) mode=selftest ;;
-  *) echo "usage: $0 [--selftest]" >&2; exit 2 ;;
+  --prove) mode=prove ;;
+  *) echo "usage: $0 [--selftest | --prove]" >&2; exit 2 ;;
 esac
+steps=${GK_CHECK_STEPS:-1234}
+wanted() { [[ $steps == *$1* ]]; }
 
-scripts/deps.sh clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake
+# The defects --prove plants: a name, then file<TAB>sed expression pairs (each must change its
+# file).
+defects=(
+  "misspelled selector|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
+  "misspelled class|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
+  "int for NSInteger (setTag:)|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
+  "float for CGFloat (statusItemWithLength:)|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
+  "float for NSFontWeight|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
+  "misspelled C call (CFRunLoopGetMain)|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopGetMain(void)/CFRunLoopGetMian(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetMain()/CFRunLoopGetMian()/"
+)
+
+prove() {
+  local scratch=$root/build-macos/prove
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  printf '%-44s %-9s %-9s %-9s  %s\n' "defect" "step 1" "steps 2-3" "step 4" "first fault reported"
+  local missed=0 defect name number
+  for defect in "${defects[@]}"; do
+    name=${defect%%|*}
+    number=$((${number:-0} + 1))
+    local tree=$scratch/$number/tree
+    mkdir -p "$tree"
+    cp -r "$root/src" "$root/scripts" "$root/cmake" "$tree/"
+    ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/$number/shared"
+    local edit rest=${defect#*|}
+    while [ -n "$rest" ]; do
+      edit=${rest%%|*}
+      [[ $rest == *"|"* ]] && rest=${rest#*|} || rest=""
+      local file=${edit%%$'\t'*} expression=${edit#*$'\t'}
+      cp "$tree/$file" "$tree/$file.before"
+      sed -i "$expression" "$tree/$file"
+      if cmp -s "$tree/$file" "$tree/$file.before"; then
+        echo "--prove: planting \"$name\" changed nothing in $file" >&2
+        exit 1
+      fi
+      rm "$tree/$file.before"
+    done
+    local cells=() first="" step log
+    for step in 1 2 4; do
+      log=$scratch/$number/step$step.log
+      if GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
+        cells+=("passes")
+      else
+        cells+=("CAUGHT")
+        [ -n "$first" ] || first=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-150)
+      fi
+    done
+    if [ -z "$first" ]; then missed=$((missed + 1)); first="(caught by no step)"; fi
+    printf '%-44s %-9s %-9s %-9s  %s\n' "$name" "${cells[@]}" "$first"
+  done
+  echo "The logs are in build-macos/prove/<n>/step<s>.log."
+  if ((missed)); then
+    echo "--prove: $missed defect(s) caught by no step" >&2
+    exit 1
+  fi
+}
+
+scripts/deps.sh clang-19 lld-19 libc++-19-dev llvm-19 python3 cmake gobjc libgnustep-base-dev libgnustep-gui-dev
 
 clang=clang++-19
 linker=ld64.lld-19
@@ -71,31 +151,60 @@ done
 selftest=scripts/macos-selftest.cpp
 gtest_standin=(-Iscripts/macos-gtest)
 
+if [ "$mode" = prove ]; then
+  prove
+  exit 0
+fi
+
 echo "Checking the macOS build ($mode, minimum macOS $minimum)"
 
-echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
-for source in "${apple_sources[@]}" "$selftest"; do
-  "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
-done
-echo "   ok  ${#apple_sources[@]} backend sources and $selftest"
-if [ -f /usr/include/gtest/gtest.h ]; then gtest=(); gtest_name=GoogleTest; else gtest=("${gtest_standin[@]}"); gtest_name="the GoogleTest stand-in"; fi
-for source in "${mac_tests[@]}"; do
-  "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "${gtest[@]}" "$source"
-  echo "   ok  $source (with $gtest_name)"
-done
-# The message table's compile-time guard must reject a selector whose colons do not match
-# the prototype it is given.
-if printf '%s\n' '#include "platform/apple/objc_bridge.h"' \
-    'gorvath_kelvo::platform::apple::Message<void(id)> wrong{"run"};' |
-    "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null; then
-  echo "   FAILED: a selector without a colon was accepted for a method of one argument" >&2
-  exit 1
+objc_step() {
+  echo "== 4. Objective-C names and method types against GNUstep"
+  scripts/check-objc.sh
+}
+
+if wanted 1; then
+  echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
+  for source in "${apple_sources[@]}" "$selftest"; do
+    "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
+  done
+  echo "   ok  ${#apple_sources[@]} backend sources and $selftest"
+  if [ -f /usr/include/gtest/gtest.h ]; then gtest=(); gtest_name=GoogleTest; else gtest=("${gtest_standin[@]}"); gtest_name="the GoogleTest stand-in"; fi
+  for source in "${mac_tests[@]}"; do
+    "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "${gtest[@]}" "$source"
+    echo "   ok  $source (with $gtest_name)"
+  done
+  # The message table's compile-time guards must reject a selector whose colons do not match
+  # the prototype it is given, and receivers not written as +Class or -Class; the same message
+  # written correctly must compile, or the refusals would prove nothing.
+  message_compiles() {
+    printf '%s\n' '#include "platform/apple/objc_bridge.h"' "gorvath_kelvo::platform::apple::$1;" |
+      "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null
+  }
+  if ! message_compiles 'Message<void(id)> right{"terminate:", "-NSApplication"}'; then
+    echo "   FAILED: a well-formed message does not compile" >&2
+    exit 1
+  fi
+  if message_compiles 'Message<void(id)> wrong{"terminate", "-NSApplication"}'; then
+    echo "   FAILED: a selector without a colon was accepted for a method of one argument" >&2
+    exit 1
+  fi
+  if message_compiles 'Message<void(id)> wrong{"terminate:", "NSApplication"}'; then
+    echo "   FAILED: a receiver without + or - was accepted" >&2
+    exit 1
+  fi
+  echo "   ok  a selector whose colons do not match its prototype, or a receiver without + or -, is refused"
 fi
-echo "   ok  a selector whose colons do not match its prototype is refused"
+
+if ! wanted 2; then
+  if [ "$mode" = program ] && wanted 4; then objc_step; fi
+  exit 0
+fi
 
 if [ ! -d "$sysroot/usr/include" ]; then
   echo "== 2. Darwin compile: skipped, no Darwin header set at $sysroot"
   echo "== 3. Link: skipped, no Darwin header set at $sysroot"
+  if [ "$mode" = program ] && wanted 4; then objc_step; fi
   exit 0
 fi
 
@@ -114,6 +223,13 @@ for arch in "${archs[@]}"; do
   "${declarations[@]}" crosscheck --arch "$arch" --out "$check"
   # shellcheck disable=SC2046
   "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -Isrc "$check"
+  # What the Darwin build still takes from our files, no Darwin header checks: each such
+  # declaration must cite the documentation page it was written from.
+  # shellcheck disable=SC2046
+  echo '#include "platform/apple/macos.h"' |
+    "$clang" -x c++ $(darwin_flags "$arch") -fblocks -Isrc -fsyntax-only -Xclang -ast-dump=json - \
+      >"$build/$arch/macos_ast.json"
+  "${declarations[@]}" addresses --ast "$build/$arch/macos_ast.json"
 done
 
 if [ "$mode" = selftest ]; then
@@ -230,4 +346,5 @@ for arch in "${archs[@]}"; do
   echo "    links $(tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's|.*/||' | paste -sd' ' -)"
   "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
 done
+if [ "$mode" = program ] && wanted 4; then objc_step; fi
 echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"

@@ -12,7 +12,12 @@ parser, in the mode where every name is declared by the project, and from them:
   binds        checks a linked Mach-O executable: every symbol it imports from a library with
                a generated stub binds to that library;
   seam         checks that every function the platform headers (src/platform/*.h) declare is
-               defined by the objects of a build, whether or not the program calls it.
+               defined by the objects of a build, whether or not the program calls it;
+  addresses    checks that every declaration the Darwin header set cannot check (one a Darwin
+               build still takes from our files: CoreGraphics, Accessibility, ColorSync,
+               CFFileDescriptor, host_statistics, the ARC entry points, the AppKit and
+               Foundation constants...) carries in its `///` comment the address of the
+               documentation page it was written from.
 
 Each declaration file belongs to one library; the file a declaration comes from is the one
 clang's AST gives for it.
@@ -87,6 +92,7 @@ class Declarations:
 
     def __init__(self, ast):
         self.items = []
+        self.paths = {}  # declaration id -> the full path of the file it comes from
         self._file = None
         self._walk(ast, record=False, c_linkage=False)
 
@@ -115,6 +121,7 @@ class Declarations:
             self._walk(value, False, c_linkage)
             if key == "loc" and is_decl and record:
                 self.items.append((node, os.path.basename(self._file or ""), c_linkage))
+                self.paths[node["id"]] = self._file or ""
 
     def symbols(self):
         """(library, symbol, kind) for every function and variable with C linkage that an
@@ -418,6 +425,64 @@ def command_seam(args):
     print(f"    all {len(declared)} functions the platform headers declare are defined")
 
 
+# The pages a declaration may cite: Apple's documentation, and for the ARC entry points, which
+# Apple documents nowhere, clang's Objective-C ARC reference.
+DOCUMENTATION = re.compile(r"https://(developer\.apple\.com/documentation/|"
+                           r"clang\.llvm\.org/docs/AutomaticReferenceCounting\.html#)\S+")
+
+
+def comment_text(node):
+    """The text of the declaration's attached `///` comment, or ""."""
+    texts = []
+
+    def walk(child):
+        if isinstance(child, dict):
+            if child.get("kind") == "TextComment":
+                texts.append(child.get("text", ""))
+            for grandchild in child.get("inner", []):
+                walk(grandchild)
+
+    for child in node.get("inner", []):
+        if child.get("kind") == "FullComment":
+            walk(child)
+    return " ".join(texts)
+
+
+def command_addresses(args):
+    """Every declaration of ours that a Darwin build still uses (so no Darwin header checks
+    it) must cite its documentation page: functions, variables, types, structures and enums
+    (an enum's address covers its enumerators; `typedef struct X X` is covered by X's)."""
+    with open(args.ast) as dump:
+        declarations = Declarations(json.load(dump))
+    tags = {node["name"] for node, _, _ in declarations.items
+            if node["kind"] in ("RecordDecl", "CXXRecordDecl", "EnumDecl") and node.get("name")}
+    missing, count = [], 0
+    for node, file, _ in declarations.items:
+        path = declarations.paths[node["id"]]
+        kind, name = node["kind"], node.get("name")
+        if "platform/apple/declarations/" not in path or node.get("isImplicit"):
+            continue
+        if kind in ("RecordDecl", "CXXRecordDecl"):
+            if not node.get("completeDefinition") or not name:
+                continue
+        elif kind == "TypedefDecl":
+            if name in tags and type_text(node) in (f"struct {name}", f"enum {name}"):
+                continue
+        elif kind not in ("FunctionDecl", "VarDecl", "EnumDecl"):
+            continue
+        count += 1
+        if not DOCUMENTATION.search(comment_text(node)):
+            label = name or "an anonymous enum (" + ", ".join(
+                c["name"] for c in node.get("inner", []) if c.get("kind") == "EnumConstantDecl") + ")"
+            missing.append(f"{file}: {label}")
+    if not count:
+        fail(f"found none of our declarations in {args.ast}")
+    if missing:
+        fail(f"{len(missing)} of the {count} declarations no Darwin header checks cite no documentation page "
+             "(a `///` comment with its address):\n  " + "\n  ".join(missing))
+    print(f"    all {count} declarations no Darwin header checks cite the documentation page they were written from")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--clang", required=True)
@@ -438,9 +503,11 @@ def main():
     seam.add_argument("--ast", required=True, help="clang's JSON AST dump of the platform headers")
     seam.add_argument("--nm", required=True)
     seam.add_argument("--objects", required=True, help="a file listing the objects, one a line")
+    addresses = commands.add_parser("addresses")
+    addresses.add_argument("--ast", required=True, help="clang's JSON AST dump of macos.h for a Darwin target")
     args = parser.parse_args()
     {"tbd": command_tbd, "crosscheck": command_crosscheck, "libsystem": command_libsystem,
-     "binds": command_binds, "seam": command_seam}[args.command](args)
+     "binds": command_binds, "seam": command_seam, "addresses": command_addresses}[args.command](args)
 
 
 if __name__ == "__main__":

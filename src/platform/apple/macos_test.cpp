@@ -134,7 +134,8 @@ TEST(MacRuntime, ARegisteredClassRunsItsMethodsForItsInstancesAndSubclasses) {
   ASSERT_NE(subclass, nullptr);
   objc_register_class_pair(subclass);
 
-  const apple::Message<void(id)> record_message{"gkRecordCall:"};
+  // Answered by the test's own classes, whose names start with GKMacosTestObject.
+  const apple::Message<void(id)> record_message{"gkRecordCall:", "-GKMacosTestObject"};
   for (ObjcClass* each : {cls, subclass}) {
     test_object_deallocated = false;
     StrongId object = new_test_object(each);

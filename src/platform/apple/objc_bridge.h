@@ -37,18 +37,41 @@ struct SelectorName {
   const char* text;
 };
 
+/// The classes that answer a message and how: "-NSMenu" for an instance method of NSMenu (sent
+/// to an NSMenu or an instance of a subclass), "+NSStatusBar" for a class method; a message
+/// that several classes answer names each, one space apart ("-NSMenuItem -NSButton"). The
+/// form is checked at compile time; scripts/check-objc.py reads it to ask GNUstep's runtime
+/// whether each class answers the selector, and with which types.
+struct Receivers {
+  consteval Receivers(const char* receivers) : text(receivers) {
+    const char* c = receivers;
+    do {
+      if (*c != '+' && *c != '-') throw "a receiver starts with + (class method) or - (instance method)";
+      ++c;
+      const auto letter = [](char x) { return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || x == '_'; };
+      if (!letter(*c)) throw "a receiver's + or - is followed by its class's name";
+      while (letter(*c) || (*c >= '0' && *c <= '9')) ++c;
+      if (*c == ' ') ++c;
+      else if (*c != '\0') throw "receivers are class names after + or -, one space apart";
+    } while (*c != '\0');
+    if (c[-1] == ' ') throw "receivers are class names after + or -, one space apart";
+  }
+  const char* text;
+};
+
 template <class Prototype>
 class Message;
 
 /// A method's selector together with the method's C prototype `Result(Arguments...)` (the
-/// receiver and the selector left out). Sending it calls objc_msgSend cast to exactly
-/// `Result(id, SEL, Arguments...)`, so the arguments are converted to the method's types
-/// (BOOL, NSInteger, CGFloat...) at the call.
+/// receiver and the selector left out) and the classes that answer it. Sending it calls
+/// objc_msgSend cast to exactly `Result(id, SEL, Arguments...)`, so the arguments are
+/// converted to the method's types (BOOL, NSInteger, CGFloat...) at the call.
 template <class Result, class... Arguments>
 class Message<Result(Arguments...)> {
  public:
-  /// sel_registerName of the name.
-  explicit Message(SelectorName<sizeof...(Arguments)> name) : selector_(sel_registerName(name.text)) {}
+  /// sel_registerName of the name; the receivers are for the checks only.
+  explicit Message(SelectorName<sizeof...(Arguments)> name, Receivers /*receivers*/)
+      : selector_(sel_registerName(name.text)) {}
   SEL selector() const { return selector_; }
 
  private:
@@ -146,130 +169,131 @@ struct Classes {
 /// The classes, looked up on first use (thread-safe) and kept for the life of the process.
 const Classes& classes();
 
-/// Every message the backend sends, named after its selector (colons become underscores),
-/// with the documented Objective-C declaration beside it. Object parameters and results
-/// (NSString *, NSImage *, instancetype...) are `id`; the availability is given where it is
-/// later than macOS 10.9.
+/// Every message the backend sends, named after its selector (colons become underscores; a
+/// name that is a C++ keyword takes one more at its end), with the classes that answer it and
+/// the documented Objective-C declaration beside it. Object parameters and results (NSString *,
+/// NSImage *, instancetype...) are `id`; the availability is given where it is later than
+/// macOS 10.9.
 struct Messages {
   // NSObject
-  Message<id()> alloc{"alloc"};                               ///< + (instancetype)alloc  (+1)
-  Message<id()> init{"init"};                                 ///< - (instancetype)init  (consumes the alloc reference)
-  Message<id()> new_{"new"};                                  ///< + (instancetype)new  (+1)
-  Message<id()> retain{"retain"};                             ///< - (instancetype)retain
-  Message<void()> release{"release"};                         ///< - (oneway void)release
-  Message<void()> dealloc{"dealloc"};                         ///< - (void)dealloc  (to super only)
-  Message<Class()> class_{"class"};                           ///< + (Class)class
-  Message<BOOL(Class)> isKindOfClass_{"isKindOfClass:"};      ///< - (BOOL)isKindOfClass:(Class)aClass
+  Message<id()> alloc{"alloc", "+NSObject"};                           ///< + (instancetype)alloc  (+1)
+  Message<id()> init{"init", "-NSObject"};                             ///< - (instancetype)init  (consumes the alloc reference)
+  Message<id()> new_{"new", "+NSObject"};                              ///< + (instancetype)new  (+1)
+  Message<id()> retain{"retain", "-NSObject"};                         ///< - (instancetype)retain
+  Message<void()> release{"release", "-NSObject"};                     ///< - (oneway void)release
+  Message<void()> dealloc{"dealloc", "-NSObject"};                     ///< - (void)dealloc  (to super only)
+  Message<Class()> class_{"class", "+NSObject"};                       ///< + (Class)class
+  Message<BOOL(Class)> isKindOfClass_{"isKindOfClass:", "-NSObject"};  ///< - (BOOL)isKindOfClass:(Class)aClass
 
   // NSApplication
-  Message<id()> sharedApplication{"sharedApplication"};       ///< + (NSApplication *)sharedApplication
-  Message<void()> run{"run"};                                 ///< - (void)run
-  Message<void(id)> terminate_{"terminate:"};                 ///< - (void)terminate:(id)sender
+  Message<id()> sharedApplication{"sharedApplication", "+NSApplication"};  ///< + (NSApplication *)sharedApplication
+  Message<void()> run{"run", "-NSApplication"};                            ///< - (void)run
+  Message<void(id)> terminate_{"terminate:", "-NSApplication"};            ///< - (void)terminate:(id)sender
 
   // NSStatusBar, NSStatusItem
-  Message<id()> systemStatusBar{"systemStatusBar"};                   ///< + (NSStatusBar *)systemStatusBar
-  Message<id(CGFloat)> statusItemWithLength_{"statusItemWithLength:"};  ///< - (NSStatusItem *)statusItemWithLength:(CGFloat)length
-  Message<id()> button{"button"};                                     ///< - (NSStatusBarButton *)button  (10.10)
-  Message<void(id)> setMenu_{"setMenu:"};                             ///< - (void)setMenu:(NSMenu *)menu
+  Message<id()> systemStatusBar{"systemStatusBar", "+NSStatusBar"};                     ///< + (NSStatusBar *)systemStatusBar
+  Message<id(CGFloat)> statusItemWithLength_{"statusItemWithLength:", "-NSStatusBar"};  ///< - (NSStatusItem *)statusItemWithLength:(CGFloat)length
+  Message<id()> button{"button", "-NSStatusItem"};                                      ///< - (NSStatusBarButton *)button  (10.10)
+  Message<void(id)> setMenu_{"setMenu:", "-NSStatusItem"};                              ///< - (void)setMenu:(NSMenu *)menu
 
   // NSMenu
-  Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:"};  ///< - (void)setAutoenablesItems:(BOOL)flag
-  Message<void(id)> setDelegate_{"setDelegate:"};                    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak)
-  Message<void()> removeAllItems{"removeAllItems"};                  ///< - (void)removeAllItems  (10.6)
-  Message<void(id)> addItem_{"addItem:"};                            ///< - (void)addItem:(NSMenuItem *)newItem
+  Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:", "-NSMenu"};  ///< - (void)setAutoenablesItems:(BOOL)flag
+  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu"};                    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak)
+  Message<void()> removeAllItems{"removeAllItems", "-NSMenu"};                  ///< - (void)removeAllItems  (10.6)
+  Message<void(id)> addItem_{"addItem:", "-NSMenu"};                            ///< - (void)addItem:(NSMenuItem *)newItem
 
   // NSMenuItem
-  Message<id()> separatorItem{"separatorItem"};  ///< + (NSMenuItem *)separatorItem
+  Message<id()> separatorItem{"separatorItem", "+NSMenuItem"};  ///< + (NSMenuItem *)separatorItem
   /// - (instancetype)initWithTitle:(NSString *)string action:(SEL)selector keyEquivalent:(NSString *)charCode
-  Message<id(id, SEL, id)> initWithTitle_action_keyEquivalent_{"initWithTitle:action:keyEquivalent:"};
-  Message<void(BOOL)> setEnabled_{"setEnabled:"};                       ///< - (void)setEnabled:(BOOL)enabled
-  Message<void(id)> setTarget_{"setTarget:"};                           ///< - (void)setTarget:(id)target  (weak)
-  Message<void(NSInteger)> setTag_{"setTag:"};                          ///< - (void)setTag:(NSInteger)tag
-  Message<NSInteger()> tag{"tag"};                                      ///< - (NSInteger)tag
-  Message<void(NSControlStateValue)> setState_{"setState:"};            ///< - (void)setState:(NSControlStateValue)state
-  Message<void(id)> setView_{"setView:"};                               ///< - (void)setView:(NSView *)view
+  Message<id(id, SEL, id)> initWithTitle_action_keyEquivalent_{"initWithTitle:action:keyEquivalent:", "-NSMenuItem"};
+  Message<void(BOOL)> setEnabled_{"setEnabled:", "-NSMenuItem"};             ///< - (void)setEnabled:(BOOL)enabled
+  Message<void(id)> setTarget_{"setTarget:", "-NSMenuItem"};                 ///< - (void)setTarget:(id)target  (weak)
+  Message<void(NSInteger)> setTag_{"setTag:", "-NSMenuItem"};                ///< - (void)setTag:(NSInteger)tag
+  Message<NSInteger()> tag{"tag", "-NSMenuItem"};                            ///< - (NSInteger)tag
+  Message<void(NSControlStateValue)> setState_{"setState:", "-NSMenuItem"};  ///< - (void)setState:(NSControlStateValue)state
+  Message<void(id)> setView_{"setView:", "-NSMenuItem"};                     ///< - (void)setView:(NSView *)view
 
   // NSMenuItem and NSButton
-  Message<void(id)> setImage_{"setImage:"};  ///< - (void)setImage:(NSImage *)image
-  Message<void(id)> setTitle_{"setTitle:"};  ///< - (void)setTitle:(NSString *)title
+  Message<void(id)> setImage_{"setImage:", "-NSMenuItem -NSButton"};  ///< - (void)setImage:(NSImage *)image
+  Message<void(id)> setTitle_{"setTitle:", "-NSMenuItem -NSButton"};  ///< - (void)setTitle:(NSString *)title
 
   // NSView
-  Message<id(NSRect)> initWithFrame_{"initWithFrame:"};                     ///< - (instancetype)initWithFrame:(NSRect)frameRect
-  Message<NSRect()> frame{"frame"};                                         ///< - (NSRect)frame  (x86-64: through memory)
-  Message<void(NSRect)> setFrame_{"setFrame:"};                             ///< - (void)setFrame:(NSRect)frame
-  Message<void(NSPoint)> setFrameOrigin_{"setFrameOrigin:"};                ///< - (void)setFrameOrigin:(NSPoint)newOrigin
-  Message<void(id)> addSubview_{"addSubview:"};                             ///< - (void)addSubview:(NSView *)view
-  Message<void(id)> setToolTip_{"setToolTip:"};                             ///< - (void)setToolTip:(NSString *)toolTip
-  Message<void(id)> setAccessibilityLabel_{"setAccessibilityLabel:"};       ///< - (void)setAccessibilityLabel:(NSString *)label  (10.10)
-  Message<void(BOOL)> setAccessibilityElement_{"setAccessibilityElement:"}; ///< - (void)setAccessibilityElement:(BOOL)element  (10.10)
+  Message<id(NSRect)> initWithFrame_{"initWithFrame:", "-NSView"};                      ///< - (instancetype)initWithFrame:(NSRect)frameRect
+  Message<NSRect()> frame{"frame", "-NSView"};                                          ///< - (NSRect)frame  (x86-64: through memory)
+  Message<void(NSRect)> setFrame_{"setFrame:", "-NSView"};                              ///< - (void)setFrame:(NSRect)frame
+  Message<void(NSPoint)> setFrameOrigin_{"setFrameOrigin:", "-NSView"};                 ///< - (void)setFrameOrigin:(NSPoint)newOrigin
+  Message<void(id)> addSubview_{"addSubview:", "-NSView"};                              ///< - (void)addSubview:(NSView *)view
+  Message<void(id)> setToolTip_{"setToolTip:", "-NSView"};                              ///< - (void)setToolTip:(NSString *)toolTip
+  Message<void(id)> setAccessibilityLabel_{"setAccessibilityLabel:", "-NSView"};        ///< - (void)setAccessibilityLabel:(NSString *)label  (10.10)
+  Message<void(BOOL)> setAccessibilityElement_{"setAccessibilityElement:", "-NSView"};  ///< - (void)setAccessibilityElement:(BOOL)element  (10.10)
 
   // NSControl, NSTextField
-  Message<void(id)> setFont_{"setFont:"};                     ///< - (void)setFont:(NSFont *)font
-  Message<void()> sizeToFit{"sizeToFit"};                     ///< - (void)sizeToFit
-  Message<id(id)> labelWithString_{"labelWithString:"};       ///< + (instancetype)labelWithString:(NSString *)stringValue  (10.12)
-  Message<void(id)> setTextColor_{"setTextColor:"};           ///< - (void)setTextColor:(NSColor *)textColor
+  Message<void(id)> setFont_{"setFont:", "-NSControl"};                  ///< - (void)setFont:(NSFont *)font
+  Message<void()> sizeToFit{"sizeToFit", "-NSControl"};                  ///< - (void)sizeToFit
+  Message<id(id)> labelWithString_{"labelWithString:", "+NSTextField"};  ///< + (instancetype)labelWithString:(NSString *)stringValue  (10.12)
+  Message<void(id)> setTextColor_{"setTextColor:", "-NSTextField"};      ///< - (void)setTextColor:(NSColor *)textColor
 
   // NSFont, NSColor
   /// + (NSFont *)systemFontOfSize:(CGFloat)fontSize weight:(NSFontWeight)weight  (10.11)
-  Message<id(CGFloat, NSFontWeight)> systemFontOfSize_weight_{"systemFontOfSize:weight:"};
-  Message<id()> labelColor{"labelColor"};                     ///< + (NSColor *)labelColor  (10.10)
-  Message<id()> secondaryLabelColor{"secondaryLabelColor"};   ///< + (NSColor *)secondaryLabelColor  (10.10)
-  Message<id()> controlAccentColor{"controlAccentColor"};     ///< + (NSColor *)controlAccentColor  (10.14)
+  Message<id(CGFloat, NSFontWeight)> systemFontOfSize_weight_{"systemFontOfSize:weight:", "+NSFont"};
+  Message<id()> labelColor{"labelColor", "+NSColor"};                    ///< + (NSColor *)labelColor  (10.10)
+  Message<id()> secondaryLabelColor{"secondaryLabelColor", "+NSColor"};  ///< + (NSColor *)secondaryLabelColor  (10.10)
+  Message<id()> controlAccentColor{"controlAccentColor", "+NSColor"};    ///< + (NSColor *)controlAccentColor  (10.14)
 
   // NSImage, NSImageView
-  Message<id(id)> initWithData_{"initWithData:"};             ///< - (instancetype)initWithData:(NSData *)data
-  Message<void(NSSize)> setSize_{"setSize:"};                 ///< - (void)setSize:(NSSize)size
-  Message<void(BOOL)> setTemplate_{"setTemplate:"};           ///< - (void)setTemplate:(BOOL)isTemplate
+  Message<id(id)> initWithData_{"initWithData:", "-NSImage"};    ///< - (instancetype)initWithData:(NSData *)data
+  Message<void(NSSize)> setSize_{"setSize:", "-NSImage"};        ///< - (void)setSize:(NSSize)size
+  Message<void(BOOL)> setTemplate_{"setTemplate:", "-NSImage"};  ///< - (void)setTemplate:(BOOL)isTemplate
   /// + (NSImage *)imageWithSystemSymbolName:(NSString *)name accessibilityDescription:(NSString *)description  (11.0)
   Message<id(id, id)> imageWithSystemSymbolName_accessibilityDescription_{
-      "imageWithSystemSymbolName:accessibilityDescription:"};
-  Message<id(id)> imageViewWithImage_{"imageViewWithImage:"};             ///< + (instancetype)imageViewWithImage:(NSImage *)image  (10.12)
-  Message<void(id)> setContentTintColor_{"setContentTintColor:"};         ///< - (void)setContentTintColor:(NSColor *)color  (10.14)
+      "imageWithSystemSymbolName:accessibilityDescription:", "+NSImage"};
+  Message<id(id)> imageViewWithImage_{"imageViewWithImage:", "+NSImageView"};      ///< + (instancetype)imageViewWithImage:(NSImage *)image  (10.12)
+  Message<void(id)> setContentTintColor_{"setContentTintColor:", "-NSImageView"};  ///< - (void)setContentTintColor:(NSColor *)color  (10.14)
 
   // NSString, NSArray, NSDictionary, NSNumber
-  Message<id(const char*)> stringWithUTF8String_{"stringWithUTF8String:"};  ///< + (instancetype)stringWithUTF8String:(const char *)bytes
-  Message<const char*()> UTF8String{"UTF8String"};                          ///< - (const char *)UTF8String  (autoreleased storage)
-  Message<NSUInteger()> count{"count"};                                     ///< - (NSUInteger)count
+  Message<id(const char*)> stringWithUTF8String_{"stringWithUTF8String:", "+NSString"};  ///< + (instancetype)stringWithUTF8String:(const char *)bytes
+  Message<const char*()> UTF8String{"UTF8String", "-NSString"};                          ///< - (const char *)UTF8String  (autoreleased storage)
+  Message<NSUInteger()> count{"count", "-NSArray"};                                      ///< - (NSUInteger)count
   /// - (void)getObjects:(ObjectType _Nonnull [])objects range:(NSRange)range  (not retained)
-  Message<void(id*, NSRange)> getObjects_range_{"getObjects:range:"};
-  Message<id(id)> objectForKey_{"objectForKey:"};                           ///< - (id)objectForKey:(id)aKey
-  Message<unsigned int()> unsignedIntValue{"unsignedIntValue"};             ///< - (unsigned int)unsignedIntValue
+  Message<void(id*, NSRange)> getObjects_range_{"getObjects:range:", "-NSArray"};
+  Message<id(id)> objectForKey_{"objectForKey:", "-NSDictionary"};            ///< - (id)objectForKey:(id)aKey
+  Message<unsigned int()> unsignedIntValue{"unsignedIntValue", "-NSNumber"};  ///< - (unsigned int)unsignedIntValue
 
   // NSScreen
-  Message<id()> screens{"screens"};                                     ///< + (NSArray<NSScreen *> *)screens
-  Message<id()> deviceDescription{"deviceDescription"};                 ///< - (NSDictionary *)deviceDescription
-  Message<id()> localizedName{"localizedName"};                         ///< - (NSString *)localizedName  (10.15)
-  Message<BOOL()> screensHaveSeparateSpaces{"screensHaveSeparateSpaces"};  ///< + (BOOL)screensHaveSeparateSpaces  (10.9)
+  Message<id()> screens{"screens", "+NSScreen"};                                        ///< + (NSArray<NSScreen *> *)screens
+  Message<id()> deviceDescription{"deviceDescription", "-NSScreen"};                    ///< - (NSDictionary *)deviceDescription
+  Message<id()> localizedName{"localizedName", "-NSScreen"};                            ///< - (NSString *)localizedName  (10.15)
+  Message<BOOL()> screensHaveSeparateSpaces{"screensHaveSeparateSpaces", "+NSScreen"};  ///< + (BOOL)screensHaveSeparateSpaces  (10.9)
 
   // NSRunningApplication
   /// + (NSArray<NSRunningApplication *> *)runningApplicationsWithBundleIdentifier:(NSString *)bundleIdentifier
-  Message<id(id)> runningApplicationsWithBundleIdentifier_{"runningApplicationsWithBundleIdentifier:"};
-  Message<pid_t()> processIdentifier{"processIdentifier"};  ///< - (pid_t)processIdentifier
-  Message<BOOL()> isTerminated{"isTerminated"};             ///< - (BOOL)isTerminated
+  Message<id(id)> runningApplicationsWithBundleIdentifier_{"runningApplicationsWithBundleIdentifier:", "+NSRunningApplication"};
+  Message<pid_t()> processIdentifier{"processIdentifier", "-NSRunningApplication"};  ///< - (pid_t)processIdentifier
+  Message<BOOL()> isTerminated{"isTerminated", "-NSRunningApplication"};             ///< - (BOOL)isTerminated
 
   // NSNotificationCenter, NSOperationQueue, NSWorkspace, NSURL
-  Message<id()> defaultCenter{"defaultCenter"};  ///< + (NSNotificationCenter *)defaultCenter
+  Message<id()> defaultCenter{"defaultCenter", "+NSNotificationCenter"};  ///< + (NSNotificationCenter *)defaultCenter
   /// - (id<NSObject>)addObserverForName:(NSNotificationName)name object:(id)obj
   ///   queue:(NSOperationQueue *)queue usingBlock:(void (^)(NSNotification *notification))block
   /// The token is autoreleased; the center copies the block and keeps it until removeObserver:.
   Message<id(NSNotificationName, id, id, NotificationBlock)> addObserverForName_object_queue_usingBlock_{
-      "addObserverForName:object:queue:usingBlock:"};
-  Message<void(id)> removeObserver_{"removeObserver:"};        ///< - (void)removeObserver:(id)observer
-  Message<id()> mainQueue{"mainQueue"};                        ///< + (NSOperationQueue *)mainQueue
-  Message<id()> sharedWorkspace{"sharedWorkspace"};            ///< + (NSWorkspace *)sharedWorkspace
-  Message<id()> notificationCenter{"notificationCenter"};      ///< - (NSNotificationCenter *)notificationCenter
-  Message<BOOL(id)> openURL_{"openURL:"};                      ///< - (BOOL)openURL:(NSURL *)url
-  Message<id(id)> URLWithString_{"URLWithString:"};            ///< + (instancetype)URLWithString:(NSString *)URLString
+      "addObserverForName:object:queue:usingBlock:", "-NSNotificationCenter"};
+  Message<void(id)> removeObserver_{"removeObserver:", "-NSNotificationCenter"};  ///< - (void)removeObserver:(id)observer
+  Message<id()> mainQueue{"mainQueue", "+NSOperationQueue"};                      ///< + (NSOperationQueue *)mainQueue
+  Message<id()> sharedWorkspace{"sharedWorkspace", "+NSWorkspace"};               ///< + (NSWorkspace *)sharedWorkspace
+  Message<id()> notificationCenter{"notificationCenter", "-NSWorkspace"};         ///< - (NSNotificationCenter *)notificationCenter
+  Message<BOOL(id)> openURL_{"openURL:", "-NSWorkspace"};                         ///< - (BOOL)openURL:(NSURL *)url
+  Message<id(id)> URLWithString_{"URLWithString:", "+NSURL"};                     ///< + (instancetype)URLWithString:(NSString *)URLString
 
   // NSTimer, NSRunLoop
   /// + (NSTimer *)timerWithTimeInterval:(NSTimeInterval)interval repeats:(BOOL)repeats
   ///   block:(void (^)(NSTimer *timer))block  (10.12; the timer copies the block)
   Message<id(NSTimeInterval, BOOL, TimerBlock)> timerWithTimeInterval_repeats_block_{
-      "timerWithTimeInterval:repeats:block:"};
-  Message<void(NSTimeInterval)> setTolerance_{"setTolerance:"};    ///< - (void)setTolerance:(NSTimeInterval)tolerance  (10.9)
-  Message<void()> invalidate{"invalidate"};                        ///< - (void)invalidate
-  Message<id()> mainRunLoop{"mainRunLoop"};                        ///< + (NSRunLoop *)mainRunLoop
-  Message<void(id, NSRunLoopMode)> addTimer_forMode_{"addTimer:forMode:"};  ///< - (void)addTimer:(NSTimer *)timer forMode:(NSRunLoopMode)mode
+      "timerWithTimeInterval:repeats:block:", "+NSTimer"};
+  Message<void(NSTimeInterval)> setTolerance_{"setTolerance:", "-NSTimer"};               ///< - (void)setTolerance:(NSTimeInterval)tolerance  (10.9)
+  Message<void()> invalidate{"invalidate", "-NSTimer"};                                   ///< - (void)invalidate
+  Message<id()> mainRunLoop{"mainRunLoop", "+NSRunLoop"};                                 ///< + (NSRunLoop *)mainRunLoop
+  Message<void(id, NSRunLoopMode)> addTimer_forMode_{"addTimer:forMode:", "-NSRunLoop"};  ///< - (void)addTimer:(NSTimer *)timer forMode:(NSRunLoopMode)mode
 };
 
 /// The messages, their selectors registered on first use (thread-safe) and kept for the life

@@ -11,26 +11,39 @@ extern "C" {
 
 /// A font weight, from -1 (lightest) to 1 (heaviest); read the constants, the values are
 /// AppKit's.
+/// https://developer.apple.com/documentation/appkit/nsfont/weight
 typedef CGFloat NSFontWeight;
+/// https://developer.apple.com/documentation/appkit/nsfont/weight/regular
 extern const NSFontWeight NSFontWeightRegular;
+/// https://developer.apple.com/documentation/appkit/nsfont/weight/medium
 extern const NSFontWeight NSFontWeightMedium;
+/// https://developer.apple.com/documentation/appkit/nsfont/weight/semibold
 extern const NSFontWeight NSFontWeightSemibold;
+/// https://developer.apple.com/documentation/appkit/nsfont/weight/bold
 extern const NSFontWeight NSFontWeightBold;
 
 /// Posted on the default center when displays are added, removed or rearranged, or their
 /// resolution changes.
+/// https://developer.apple.com/documentation/appkit/nsapplication/didchangescreenparametersnotification
 extern const NSNotificationName NSApplicationDidChangeScreenParametersNotification;
 /// Posted on the workspace's own center before the computer sleeps and after it wakes.
+/// https://developer.apple.com/documentation/appkit/nsworkspace/willsleepnotification
 extern const NSNotificationName NSWorkspaceWillSleepNotification;
+/// https://developer.apple.com/documentation/appkit/nsworkspace/didwakenotification
 extern const NSNotificationName NSWorkspaceDidWakeNotification;
 
 /// A control's or menu item's state.
+/// https://developer.apple.com/documentation/appkit/nscontrol/statevalue
 typedef NSInteger NSControlStateValue;
+/// https://developer.apple.com/documentation/appkit/nscontrol/statevalue/mixed
 inline constexpr NSControlStateValue NSControlStateValueMixed = -1;
+/// https://developer.apple.com/documentation/appkit/nscontrol/statevalue/off
 inline constexpr NSControlStateValue NSControlStateValueOff = 0;
+/// https://developer.apple.com/documentation/appkit/nscontrol/statevalue/on
 inline constexpr NSControlStateValue NSControlStateValueOn = 1;
 
 /// The status item length that makes the item as wide as its content.
+/// https://developer.apple.com/documentation/appkit/nsstatusitem/variablelength
 inline constexpr CGFloat NSVariableStatusItemLength = -1;
 
 }  // extern "C"

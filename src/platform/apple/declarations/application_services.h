@@ -15,40 +15,52 @@
 
 extern "C" {
 
+/// https://developer.apple.com/documentation/applicationservices/axerror
 enum AXError : int32_t {
   kAXErrorSuccess = 0,
 };
 typedef enum AXError AXError;
 
+/// https://developer.apple.com/documentation/applicationservices/axuielement
 typedef const struct __AXUIElement* AXUIElementRef;
+/// https://developer.apple.com/documentation/applicationservices/axvalue
 typedef const struct __AXValue* AXValueRef;
 
+/// https://developer.apple.com/documentation/applicationservices/axvaluetype
 enum AXValueType : UInt32 {
   kAXValueTypeCGRect = 3,
 };
 typedef enum AXValueType AXValueType;
 
 /// AXIsProcessTrusted: whether the process may use Accessibility; never asks the user.
+/// https://developer.apple.com/documentation/applicationservices/axisprocesstrusted()
 Boolean AXIsProcessTrusted(void);
 /// AXIsProcessTrustedWithOptions (macOS 10.9): the same, and with the prompt option true,
 /// shows the system's request to the user when untrusted, without waiting for an answer.
+/// https://developer.apple.com/documentation/applicationservices/axisprocesstrustedwithoptions(_:)
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);
 /// The options key whose CFBoolean value asks for the prompt.
+/// https://developer.apple.com/documentation/applicationservices/kaxtrustedcheckoptionprompt
 extern CFStringRef kAXTrustedCheckOptionPrompt;
 
 /// AXUIElementCreateApplication: the application's top-level element, owned by the caller.
+/// https://developer.apple.com/documentation/applicationservices/axuielementcreateapplication(_:)
 AXUIElementRef AXUIElementCreateApplication(pid_t pid);
 /// AXUIElementCopyAttributeValue: kAXErrorSuccess and the value (owned by the caller) in
 /// *value, or an error.
+/// https://developer.apple.com/documentation/applicationservices/axuielementcopyattributevalue(_:_:_:)
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute, CFTypeRef* value);
 /// AXValueGetTypeID.
+/// https://developer.apple.com/documentation/applicationservices/axvaluegettypeid()
 CFTypeID AXValueGetTypeID(void);
 /// AXValueGetValue: copies the wrapped structure to valuePtr; false when the value holds
 /// another type.
+/// https://developer.apple.com/documentation/applicationservices/axvaluegetvalue(_:_:_:)
 Boolean AXValueGetValue(AXValueRef value, AXValueType theType, void* valuePtr);
 
 /// CGDisplayCreateUUIDFromDisplayID (declared by ColorSync, macOS 10.13): the display's
 /// UUID, owned by the caller, or null.
+/// https://developer.apple.com/documentation/colorsync/cgdisplaycreateuuidfromdisplayid(_:)
 CFUUIDRef CGDisplayCreateUUIDFromDisplayID(uint32_t displayID);
 
 }  // extern "C"

@@ -177,14 +177,18 @@ void CFMachPortInvalidate(CFMachPortRef port);
 // CFFileDescriptor is part of CoreFoundation on macOS but of no open-source release of it.
 extern "C" {
 
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptor
 typedef struct __CFFileDescriptor* CFFileDescriptorRef;
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptornativedescriptor
 typedef int CFFileDescriptorNativeDescriptor;
 
 /// The callout: the descriptor object, the callback types that fired, the context's info.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorcallback
 typedef void (*CFFileDescriptorCallBack)(CFFileDescriptorRef f, CFOptionFlags callBackTypes, void* info);
 
 /// The context handed to CFFileDescriptorCreate; the object copies it. With null retain and
 /// release, `info` is not owned by the object.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorcontext
 typedef struct {
   CFIndex version;
   void* info;
@@ -193,6 +197,8 @@ typedef struct {
   CFStringRef (*copyDescription)(void* info);
 } CFFileDescriptorContext;
 
+/// https://developer.apple.com/documentation/corefoundation/kcffiledescriptorreadcallback
+/// https://developer.apple.com/documentation/corefoundation/kcffiledescriptorwritecallback
 enum : CFOptionFlags {
   kCFFileDescriptorReadCallBack = 1UL << 0,
   kCFFileDescriptorWriteCallBack = 1UL << 1,
@@ -200,15 +206,19 @@ enum : CFOptionFlags {
 
 /// CFFileDescriptorCreate: an object watching the descriptor (owned by the caller), or null.
 /// With closeOnInvalidate the object closes the descriptor when it is invalidated.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorcreate(_:_:_:_:_:)
 CFFileDescriptorRef CFFileDescriptorCreate(CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,
                                            Boolean closeOnInvalidate, CFFileDescriptorCallBack callout,
                                            const CFFileDescriptorContext* context);
 /// CFFileDescriptorEnableCallBacks: the callout runs once for each enabled type that fires;
 /// after that the type must be enabled again.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorenablecallbacks(_:_:)
 void CFFileDescriptorEnableCallBacks(CFFileDescriptorRef f, CFOptionFlags callBackTypes);
 /// CFFileDescriptorInvalidate: no more callouts.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorinvalidate(_:)
 void CFFileDescriptorInvalidate(CFFileDescriptorRef f);
 /// CFFileDescriptorCreateRunLoopSource: a source for the object, owned by the caller, or null.
+/// https://developer.apple.com/documentation/corefoundation/cffiledescriptorcreaterunloopsource(_:_:_:)
 CFRunLoopSourceRef CFFileDescriptorCreateRunLoopSource(CFAllocatorRef allocator, CFFileDescriptorRef f,
                                                        CFIndex order);
 

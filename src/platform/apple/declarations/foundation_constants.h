@@ -9,28 +9,39 @@
 
 extern "C" {
 
+/// https://developer.apple.com/documentation/objectivec/nsinteger
 typedef long NSInteger;
+/// https://developer.apple.com/documentation/objectivec/nsuinteger
 typedef unsigned long NSUInteger;
 /// Seconds.
+/// https://developer.apple.com/documentation/foundation/timeinterval
 typedef double NSTimeInterval;
+/// https://developer.apple.com/documentation/foundation/nspoint
 typedef CGPoint NSPoint;
+/// https://developer.apple.com/documentation/foundation/nssize
 typedef CGSize NSSize;
+/// https://developer.apple.com/documentation/foundation/nsrect
 typedef CGRect NSRect;
 
 /// A range of indexes: the first one and how many.
+/// https://developer.apple.com/documentation/foundation/nsrange
 typedef struct _NSRange {
   NSUInteger location;
   NSUInteger length;
 } NSRange;
 
 /// An NSString naming a run-loop mode.
+/// https://developer.apple.com/documentation/foundation/runloop/mode
 typedef id NSRunLoopMode;
 /// The default mode, and the common modes (the default mode among them); the same strings as
 /// kCFRunLoopDefaultMode and kCFRunLoopCommonModes.
+/// https://developer.apple.com/documentation/foundation/runloop/mode/default
 extern const NSRunLoopMode NSDefaultRunLoopMode;
+/// https://developer.apple.com/documentation/foundation/runloop/mode/common
 extern const NSRunLoopMode NSRunLoopCommonModes;
 
 /// An NSString naming a notification.
+/// https://developer.apple.com/documentation/foundation/nsnotification/name
 typedef id NSNotificationName;
 
 }  // extern "C"

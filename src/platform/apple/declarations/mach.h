@@ -69,10 +69,12 @@ extern "C" {
 
 /// host_statistics: fills `host_info_out` with the flavor's statistics; `*host_info_outCnt`
 /// is the buffer's size in integer_t units on entry and the number written on return.
+/// https://developer.apple.com/documentation/kernel/1502546-host_statistics
 kern_return_t host_statistics(host_t host_priv, host_flavor_t flavor, host_info_t host_info_out,
                               mach_msg_type_number_t* host_info_outCnt);
 
 /// mach_port_deallocate: gives back one user reference to the right named in the task.
+/// https://developer.apple.com/documentation/kernel/1578777-mach_port_deallocate
 kern_return_t mach_port_deallocate(ipc_space_t task, mach_port_name_t name);
 
 }  // extern "C"

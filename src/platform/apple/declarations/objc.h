@@ -82,20 +82,27 @@ void objc_msgSend_stret(void);
 extern "C" {
 
 /// objc_retain: one more strong reference; gives the object (null for null).
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 id objc_retain(id value);
 /// objc_release: gives back a strong reference; the last one deallocates the object.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 void objc_release(id value);
 /// objc_initWeak: `*location`, uninitialised, becomes a weak reference to the value; gives
 /// the value, or null when it is null or already deallocating.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 id objc_initWeak(id* location, id value);
 /// objc_loadWeakRetained: a strong reference to the object `*location` refers to, or null
 /// once it has begun deallocating.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 id objc_loadWeakRetained(id* location);
 /// objc_destroyWeak: ends the weak reference at `*location`.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 void objc_destroyWeak(id* location);
 /// objc_autoreleasePoolPush: a new innermost autorelease pool; gives its token.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 void* objc_autoreleasePoolPush(void);
 /// objc_autoreleasePoolPop: drains the pool of that token and every pool pushed after it.
+/// https://clang.llvm.org/docs/AutomaticReferenceCounting.html#runtime-support
 void objc_autoreleasePoolPop(void* pool);
 
 }  // extern "C"
