@@ -262,10 +262,19 @@ TEST(LockCommand, EndsWhenTheSystemDisablesTheTap) {
     EXPECT_TRUE(run.process.out.ends_with(locked_line(2, run.process.pid))) << run.process.out;
     EXPECT_EQ(run.process.err, error_line("event tap disabled; lock released"));
     EXPECT_EQ(run.process.status, 1);
+    // Enabled when made, disabled by the system once, removed by the hold: the system may
+    // disable it before the hold's own enabling, which then shows as a second "enabled".
     const auto taps = run.events("tap");
-    ASSERT_EQ(taps.size(), 3u);
-    EXPECT_EQ(taps[1]["state"], "disabled");
-    EXPECT_EQ(taps[1]["reason"], row.reason);
+    ASSERT_GE(taps.size(), 3u);
+    EXPECT_EQ(taps.front()["state"], "enabled");
+    EXPECT_EQ(taps.back()["state"], "removed");
+    int disabled = 0;
+    for (const auto& tap : taps) {
+      if (tap["state"] != "disabled") continue;
+      ++disabled;
+      EXPECT_EQ(tap["reason"], row.reason);
+    }
+    EXPECT_EQ(disabled, 1);
   }
 }
 
@@ -296,7 +305,13 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
     }
     EXPECT_EQ(run.process.err, error_line(row.message));
     EXPECT_EQ(run.process.status, 1);
-    for (const auto& tap : run.events("tap")) EXPECT_NE(tap["state"], "enabled");
+    // A tap is in the event path from the moment it is made; one without a run-loop source
+    // goes again at once.
+    const auto taps = run.events("tap");
+    if (!taps.empty()) {
+      EXPECT_EQ(taps.size(), 2u);
+      EXPECT_EQ(taps.back()["state"], "removed");
+    }
   }
 }
 

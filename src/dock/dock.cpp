@@ -4,6 +4,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/appkit.h"
+#include "platform/posix.h"
 #include "platform/preferences.h"
 #include "text/render.h"
 
@@ -13,18 +14,54 @@ namespace {
 
 using platform::CFRef;
 
+// How long the Dock is given to answer, when there is a limit: the messaging timeout of each
+// of its elements is what is left of the time, and a message that fails once the time is
+// up, or that there is no time left for, counts as the Dock's silence.
+class Patience {
+ public:
+  explicit Patience(std::optional<std::chrono::nanoseconds> within)
+      : limited_(within.has_value()), deadline_(within ? platform::monotonic_now() + *within : std::chrono::nanoseconds{}) {}
+
+  // Asks `element` for `attribute` within the time that is left.
+  platform::AXError ask(const platform::CFObject* element, std::string_view attribute, CFRef& value) const {
+    if (limited_) {
+      const std::chrono::duration<float> left = deadline_ - platform::monotonic_now();
+      // A timeout of 0 would mean the system's default: with no time left, nothing is asked.
+      if (!(left.count() > 0)) {
+        silent_ = true;
+        return kCannotComplete;
+      }
+      platform::ax_ui_element_set_messaging_timeout(element, left.count());
+    }
+    const platform::AXError error = platform::ax_ui_element_copy_attribute_value(element, attribute, value);
+    // The timeout is a float of seconds: a message that failed with less than a millisecond
+    // left used up the time.
+    if (error != 0 && limited_ && platform::monotonic_now() >= deadline_ - std::chrono::milliseconds(1)) silent_ = true;
+    return error;
+  }
+
+  // Whether a message went unanswered for want of time.
+  bool silent() const { return silent_; }
+
+ private:
+  static constexpr platform::AXError kCannotComplete = -25204;
+  bool limited_;
+  std::chrono::nanoseconds deadline_;
+  mutable bool silent_ = false;
+};
+
 // The role text of a child, or none when it cannot be read as a string.
-std::optional<std::string> role_of(const platform::CFObject* child) {
+std::optional<std::string> role_of(const platform::CFObject* child, const Patience& patience) {
   CFRef role;
-  if (platform::ax_ui_element_copy_attribute_value(child, "AXRole", role) != 0) return std::nullopt;
+  if (patience.ask(child, "AXRole", role) != 0) return std::nullopt;
   if (platform::cf_get_type_id(role.get()) != platform::cf_string_type_id()) return std::nullopt;
   return platform::cf_string_utf8(role.get());
 }
 
 // The child's frame when it is readable and has a positive width and height.
-std::optional<platform::Rect> usable_frame(const platform::CFObject* child) {
+std::optional<platform::Rect> usable_frame(const platform::CFObject* child, const Patience& patience) {
   CFRef frame;
-  if (platform::ax_ui_element_copy_attribute_value(child, "AXFrame", frame) != 0) return std::nullopt;
+  if (patience.ask(child, "AXFrame", frame) != 0) return std::nullopt;
   if (platform::cf_get_type_id(frame.get()) != platform::ax_value_type_id()) return std::nullopt;
   auto rect = platform::ax_value_get_rect(frame.get());
   if (!rect || !(rect->width > 0) || !(rect->height > 0)) return std::nullopt;
@@ -86,7 +123,9 @@ Result<layout::Edge> orientation() {
   return fail(text::fill(kUnknownOrientation, {text}));
 }
 
-Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens) {
+Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
+                                           std::optional<std::chrono::nanoseconds> within) {
+  const Patience patience(within);
   if (!platform::ax_is_process_trusted()) return fail(kPermissionRequired);
   const auto dock_process = find_dock_process();
   if (!dock_process) return fail(kElementNotFound);
@@ -94,8 +133,8 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
       platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock_process->get()));
 
   CFRef children;
-  if (auto error = platform::ax_ui_element_copy_attribute_value(application.get(), "AXChildren", children);
-      error != 0) {
+  if (auto error = patience.ask(application.get(), "AXChildren", children); error != 0) {
+    if (patience.silent()) return fail(kDockSilent);
     return fail(text::fill(kAccessibilityError, {ax_error_name(error)}));
   }
   if (auto type = platform::cf_get_type_id(children.get()); type != platform::cf_array_type_id()) {
@@ -108,8 +147,12 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
   std::optional<layout::DisplayId> found;
   for (long i = 0; i < count; ++i) {
     const platform::CFObject* child = platform::cf_array_get_value_at_index(children.get(), i);
-    if (role_of(child) != "AXList") continue;
-    auto frame = usable_frame(child);
+    // A child that cannot be read is passed over, unless the Dock has run out of time.
+    const auto role = role_of(child, patience);
+    if (patience.silent()) return fail(kDockSilent);
+    if (role != "AXList") continue;
+    auto frame = usable_frame(child, patience);
+    if (patience.silent()) return fail(kDockSilent);
     if (!frame) continue;
     if (screens.empty()) return fail(kListOutside);
     const layout::Point centre{frame->x + frame->width * 0.5, frame->y + frame->height * 0.5};

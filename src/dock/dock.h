@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,8 @@ inline constexpr std::string_view kUnexpectedType = "expected attribute type {} 
 inline constexpr std::string_view kListFrameUnavailable = "Dock list frame unavailable";
 inline constexpr std::string_view kListOutside = "Dock list outside independent display bounds";
 inline constexpr std::string_view kAmbiguousLists = "ambiguous Dock lists";
+/// The Dock did not answer within the time it was given.
+inline constexpr std::string_view kDockSilent = "Dock did not answer in time";
 
 /// The Dock's edge from its "orientation" preference: absent → Bottom; "left", "bottom",
 /// "right" (exact, case-sensitive); any other text → `kUnknownOrientation` with the text; a
@@ -39,7 +42,13 @@ Result<layout::Edge> orientation();
 /// as the accessibility headers spell it (or "unknown error" outside the published set),
 /// `kUnexpectedType` with the two type descriptions (the children are not an array),
 /// `kListFrameUnavailable`, `kListOutside`, `kAmbiguousLists`.
-Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens);
+///
+/// With `within`, the whole observation is given that long: each message to the Dock's
+/// elements gets the time that is left as its messaging timeout, and a message that fails
+/// once the time is up, or time that is up before a message, fails with `kDockSilent`.
+/// Without it, each message waits as long as the system's default timeout allows.
+Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
+                                           std::optional<std::chrono::nanoseconds> within = std::nullopt);
 
 /// The trust test: whether the process is trusted for Accessibility. Never prompts.
 bool is_trusted();

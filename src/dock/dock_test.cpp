@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dock/desktop.h"
+#include "layout/active_displays.h"
 
 #include "platform/sim/world.h"
 #include "support/sim.h"
@@ -116,6 +117,38 @@ TEST(ObservedDisplay, FollowsTheLiveDockOnEveryEdge) {
                                   "dock": {"display": 7, "orientation": ")") + edge + R"("}})");
     const std::vector<layout::Screen> screens{{7, {-1920, 0, 1920, 1080}}, {3, {0, 0, 1512, 982}}};
     EXPECT_EQ(observed_display(screens), 7u);
+  }
+}
+
+TEST(ObservedDisplay, GivesASlowDockTheTimeItIsGivenAndNoMore) {
+  using std::chrono::milliseconds;
+  struct Row {
+    const char* name;
+    std::string answer;  ///< the Dock's "answer_ms"
+    std::optional<milliseconds> within;
+    Result<layout::DisplayId> expected;
+  };
+  const Row rows[] = {
+      {"slow, within the time", "40", milliseconds(300), 1u},
+      {"slower than the time", "120", milliseconds(300), fail("Dock did not answer in time")},
+      {"never, with a time", R"("never")", milliseconds(300), fail("Dock did not answer in time")},
+      // Without a time of its own, each message waits as long as the system's default allows.
+      {"never, without a time", R"("never")", std::nullopt, fail("accessibility error kAXErrorCannotComplete")},
+      {"slow, without a time", "120", std::nullopt, 1u},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& world = install_world(R"({"displays": [{"id": 1, "bounds": [0, 0, 1920, 1080]}],
+                                    "dock": {"ax": {"answer_ms": )" + row.answer + "}}}");
+    // The world's clock: waiting for the Dock takes no real time.
+    world.use_virtual_clock();
+    const auto screens = layout::screens_from_ids({1});
+    const auto started = world.elapsed();
+    EXPECT_EQ(observed_display(screens, row.within), row.expected);
+    if (row.within) {
+      // The timeout given to each message is a float of seconds, rounded up by the system.
+      EXPECT_LE(world.elapsed() - started, *row.within + std::chrono::milliseconds(2)) << "waited past its time";
+    }
   }
 }
 

@@ -146,6 +146,9 @@ void rest(Horse& horse) {
 namespace {
 
 void sampling_step(Horse& horse) {
+  // A timer's block runs outside the framework's own pools: the timer it may schedule is
+  // autoreleased.
+  platform::AutoreleasePool pool;
   const double next = horse.sampler.read().value_or(0.0);
   if (next == horse.load) return;
   horse.load = next;
@@ -158,6 +161,7 @@ void sampling_step(Horse& horse) {
 }
 
 void frame_step(Horse& horse) {
+  platform::AutoreleasePool pool;
   // A one-shot timer that has fired is already invalid; only our reference goes.
   horse.animation_timer.reset();
   draw_frame(horse);

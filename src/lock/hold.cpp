@@ -1,5 +1,6 @@
 #include "lock/hold.h"
 
+#include <chrono>
 #include <string>
 
 #include "dock/dock.h"
@@ -14,6 +15,13 @@ using platform::EventType;
 
 // The hold filters pointer movements only; drags and clicks pass unconstrained.
 constexpr EventType kTappedTypes[] = {EventType::MouseMoved};
+
+// How long the Dock has to confirm where it is once the tap is up. The tap sits in the event
+// path from its creation, and its run loop does not serve it until the check is done: every
+// pointer movement of the system waits that long. The system disables a tap that keeps
+// events waiting too long (its documentation gives no figure; the simulated desktop allows a
+// second); this stays well below that.
+constexpr std::chrono::milliseconds kCheckLimit{300};
 
 // How the tap wrapper ended.
 enum class TapEnd {
@@ -93,7 +101,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   TapRecord record{screens, locked, edge, &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
     if (stop.load()) return fail(kLockCancelled);
-    auto observed = dock::observed_display(screens);
+    auto observed = dock::observed_display(screens, kCheckLimit);
     if (!observed) return fail(observed.error());
     if (*observed != locked) return fail(kDockMovedFirst);
     on_active();

@@ -25,8 +25,10 @@ inline constexpr std::string_view kNoTapSource = "no run-loop source for the eve
 /// Holds the Dock on `locked` until `release` becomes readable (data or end of file): an
 /// active event tap for mouse-moved events rewrites every location that `constrained`
 /// moves, on the calling thread's run loop, which this runs. Once the tap is up, a true
-/// `stop` gives `kLockCancelled`; the Dock must then be observed on `locked`
-/// (`kDockMovedFirst`, or the observation's message); then the hold is active: `on_active`
+/// `stop` gives `kLockCancelled`; the Dock must then be observed on `locked` within 300 ms,
+/// since the tap holds every pointer movement back until its run loop runs
+/// (`kDockMovedFirst`, or the observation's message, `dock::kDockSilent` when the Dock does
+/// not answer in time); then the hold is active: `on_active`
 /// is called, once, just before the run loop runs. Ends in success when released; in
 /// failure with `kCannotMonitor`, `kCannotAttach`, `kTapRefused`, `kTapDisabled` (the system
 /// disabled the tap) or one of the above; and abnormally with `kNoTapSource`, an internal

@@ -111,7 +111,7 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
        Outcome::failure("cannot attach release signal"), {}},
       // Not a message of the hold: the command line and the menu report it as an abnormal end.
       {"no run-loop source for the tap", desktop(R"({"display": 2})", R"("faults": {"tap_source": true})"), false,
-       Outcome::abnormal("no run-loop source for the event tap"), {"removed"}},
+       Outcome::abnormal("no run-loop source for the event tap"), up_and_down},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -220,6 +220,48 @@ TEST(HoldUntil, EndsWhenTheSystemDisablesTheTap) {
     EXPECT_EQ(result, Outcome::failure("event tap disabled; lock released"));
     EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", row.disabled, "removed"}));
     for (const auto& move : logged(world, "pointer")) EXPECT_EQ(move["rewritten"], false);
+    before.expect_unchanged();
+  }
+}
+
+TEST(HoldUntil, AsksTheDockBrieflyWhileItsTapHoldsEveryMovementBack) {
+  // The tap is in the event path from its creation, and its run loop serves it only once the
+  // Dock has confirmed its place: a push made meanwhile waits for that.
+  struct Row {
+    const char* name;
+    std::string answer;  ///< the Dock's "answer_ms"
+    Outcome expected;
+    bool push_rewritten;
+  };
+  const Row rows[] = {
+      {"a slow Dock, in time: the push waits, then is held back", "50", Outcome::success(), true},
+      // Without a limit of its own the check would wait the system's default of seconds, and
+      // the system would disable the tap that keeps every event waiting.
+      {"a Dock that never answers: the hold gives up in time, the push goes on", R"("never")",
+       Outcome::failure("Dock did not answer in time"), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& world = install_world(desktop(R"({"display": 2, "ax": {"answer_ms": )" + row.answer + "}}"));
+    const Resources before;
+    Outcome result;
+    {
+      ReleasePair pair;
+      WorkerHold hold(screens(), std::move(pair.release));
+      ASSERT_TRUE(testing::eventually([&] { return world.enabled_taps() == 1; }));
+      // Returns once the event has gone through the tap or past it.
+      world.move_pointer({700, 981}, {0, 4});
+      if (row.expected.kind == Outcome::Kind::Success) {
+        EXPECT_TRUE(hold.wait_active());
+        platform::shutdown_write(pair.other.get());
+      }
+      result = hold.join();
+    }
+    EXPECT_EQ(result, row.expected) << result.text;
+    EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", "removed"})) << "the system disabled the tap";
+    const auto moves = logged(world, "pointer");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0]["rewritten"], row.push_rewritten);
     before.expect_unchanged();
   }
 }

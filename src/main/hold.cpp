@@ -24,6 +24,9 @@ Outcome hold(std::span<const layout::Screen> screens, layout::DisplayId locked, 
   if (signalled.load()) {
     if (int error = platform::write_all(pair->second.get(), "r"); error != 0) return Outcome::failure(text::os_error(error));
   }
+  // The hold's tap sits in the event path of the whole system: the thread that serves it is
+  // scheduled as interactive work. A refusal leaves it at the default.
+  static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive));
   const auto announce = [locked] {
     text::say(text::fill(kLockedLine, {std::to_string(locked), std::to_string(platform::process_id())}));
   };

@@ -8,6 +8,7 @@
 #include "main/mode.h"
 #include "main/report.h"
 #include "menu/application.h"
+#include "platform/appkit.h"
 #include "platform/posix.h"
 #include "text/output.h"
 #include "text/render.h"
@@ -17,6 +18,8 @@ namespace gorvath_kelvo {
 namespace {
 
 Status command_line_face(std::span<const std::string> arguments) {
+  // No application framework runs here to drain what the system autoreleases.
+  platform::AutoreleasePool pool;
   auto desktop = command_line::report();
   if (!desktop) return fail(desktop.error());
   return command_line::run_arguments(*desktop, arguments);

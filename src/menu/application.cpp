@@ -1,12 +1,16 @@
 #include "menu/application.h"
 
+#include <csignal>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "horse/horse.h"
 #include "menu/actions.h"
 #include "menu/dock_menu.h"
 #include "menu/texts.h"
+#include "platform/posix.h"
+#include "platform/run_loop.h"
 
 namespace gorvath_kelvo::menu {
 
@@ -21,15 +25,55 @@ struct Icon {
   std::shared_ptr<horse::Horse> horse;
 };
 
+// The signals that end the application as the system's own request to quit does: through
+// `terminate:`, so that the delegate releases the pin before the process ends.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The termination signals' bytes, read on the main run loop, where they become `terminate:`.
+struct TerminationSignals {
+  platform::Descriptor listening;
+  platform::FileDescriptor object;
+  platform::RunLoopSource source;
+};
+
+void terminate_on_signal(platform::FileDescriptorObject*, unsigned long, void*) {
+  platform::AutoreleasePool pool;
+  platform::application_terminate(platform::shared_application());
+}
+
+// Has the termination signals write a byte whose arrival on the main run loop, in every mode
+// (a menu may be open), terminates the application. When the system refuses a part of it,
+// the signals keep ending the process at once as they did.
+TerminationSignals listen_for_termination_signals() {
+  TerminationSignals signals;
+  auto pair = platform::socket_pair();
+  if (!pair) return signals;
+  for (int signal_number : kTerminationSignals) {
+    auto copy = platform::duplicate_close_on_exec(pair->second.get(), 3);
+    if (!copy || platform::add_signal_byte_writer(signal_number, *copy) != 0) return signals;
+  }
+  signals.listening = std::move(pair->first);
+  signals.object = platform::file_descriptor_create(signals.listening.get(), false, terminate_on_signal, nullptr);
+  if (!signals.object) return signals;
+  signals.source = platform::file_descriptor_create_run_loop_source(signals.object.get(), 0);
+  if (!signals.source) return signals;
+  platform::run_loop_add_source(platform::run_loop_get_current(), signals.source.get(), platform::RunLoopMode::Common);
+  platform::file_descriptor_enable_callbacks(signals.object.get(), platform::kFileDescriptorReadCallBack);
+  return signals;
+}
+
 }  // namespace
 
 void run() {
+  // Until the event loop runs, no pool of the framework's drains what the set-up autoreleases.
+  std::optional<platform::AutoreleasePool> setting_up(std::in_place);
   platform::ApplicationObject* application = platform::shared_application();
   platform::ObjcClass* cls = dock_menu_class();
   // Without its controller the menu-bar face has nothing to run.
   if (cls == nullptr) return;
   StrongId controller = controller_new(cls);
   if (!controller) return;
+  platform::application_set_delegate(application, controller.get());
   auto icon = std::make_shared<Icon>();
 
   platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
@@ -62,8 +106,18 @@ void run() {
     if (!icon->horse) platform::button_set_title(button, kAppName);
   }
   platform::status_item_set_menu(status_item.get(), menu.get());
+  TerminationSignals signals = listen_for_termination_signals();
+  setting_up.reset();
 
   platform::application_run(application);
+
+  platform::AutoreleasePool taking_down;
+  if (signals.source) {
+    platform::run_loop_remove_source(platform::run_loop_get_current(), signals.source.get(), platform::RunLoopMode::Common);
+  }
+  if (signals.object) platform::file_descriptor_invalidate(signals.object.get());
+  signals = {};
+  platform::application_set_delegate(application, nullptr);
 
   platform::notification_center_remove_observer(defaults, screens.get());
   platform::notification_center_remove_observer(workspace_center, sleep.get());

@@ -63,6 +63,9 @@ class WeakController {
     };
     Call call{this, &work};
     run_on_main_thread(&call, [](void* context) {
+      // Notification blocks and the main queue's work run outside the framework's own
+      // pools.
+      platform::AutoreleasePool pool;
       const auto* call = static_cast<const Call*>(context);
       platform::StrongId controller = platform::objc_load_weak_retained(&call->weak->location_);
       if (!controller) return;
@@ -101,6 +104,11 @@ void unpin_method(ObjcObject* self, Selector, MenuItemObject*) { unpin(*controll
 
 void open_accessibility_method(ObjcObject*, Selector, MenuItemObject*) { open_accessibility(); }
 
+// The application is about to end, whoever asked it to (Quit, logging out, a quit sent by
+// another program, a termination signal): the pin is released as Quit releases it, so that
+// the pointer is put back and the tap removed.
+void application_will_terminate_method(ObjcObject* self, Selector, ObjcObject*) { quit(*controller_state(self).take()); }
+
 void quit_method(ObjcObject* self, Selector, MenuItemObject*) {
   quit(*controller_state(self).take());
   // The state is given back before the application ends the process.
@@ -113,6 +121,7 @@ constexpr ControllerMethod kMethods[] = {
     {kUnpin, unpin_method},
     {kOpenAccessibility, open_accessibility_method},
     {kQuit, quit_method},
+    {kApplicationWillTerminate, application_will_terminate_method},
 };
 
 }  // namespace

@@ -22,11 +22,14 @@ namespace gorvath_kelvo::menu {
 /// the program version.
 inline constexpr std::string_view kDockMenuClassName = "gorvath_kelvo::menu::DockMenu0.0.2";
 
+/// The application delegate's method the controller answers.
+inline constexpr std::string_view kApplicationWillTerminate = "applicationWillTerminate:";
+
 /// A method of a controller class: its selector and the function the runtime calls, a
 /// menu delegate method or a menu item's action.
 struct ControllerMethod {
   std::string_view selector;
-  std::variant<platform::MenuDelegateMethod, platform::MenuActionMethod> implementation;
+  std::variant<platform::MenuDelegateMethod, platform::MenuActionMethod, platform::MethodOneObject> implementation;
 };
 
 /// Defines a controller class named `name`: a subclass of NSObject adopting NSObject and
@@ -37,8 +40,10 @@ struct ControllerMethod {
 platform::ObjcClass* define_controller_class(std::string_view name, std::span<const ControllerMethod> methods);
 
 /// The `DockMenu` class, registered on first use in the process (an existing class of that
-/// name is used): `menuNeedsUpdate:` (`update_menu`) and the actions of the menu's items,
-/// `selectDisplay:`, `unpin:`, `openAccessibility:` and `quit:`.
+/// name is used): `menuNeedsUpdate:` (`update_menu`), the actions of the menu's items,
+/// `selectDisplay:`, `unpin:`, `openAccessibility:` and `quit:`, and, as the application's
+/// delegate, `applicationWillTerminate:`, which releases the pin whoever ends the
+/// application.
 platform::ObjcClass* dock_menu_class();
 
 /// A new controller of class `cls` (from `define_controller_class`) with an empty state,

@@ -20,6 +20,9 @@ using platform::ProcessId;
 
 constexpr std::size_t kWorkerStackSize = std::size_t{2} << 20;
 
+// Why the application asks to stay out of App Nap while a pin exists.
+constexpr std::string_view kActivityReason = "Holding the Dock on the chosen display";
+
 // The worker body: the move, whose progress lines go to standard output as the command
 // line's do, then the hold on this thread's run loop, which sets `active` once it is in
 // force. Whatever escapes the two as an exception is the worker's abnormal end; it stays
@@ -27,6 +30,11 @@ constexpr std::size_t kWorkerStackSize = std::size_t{2} << 20;
 // no hold.
 Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                    const std::atomic<bool>& stop, std::atomic<bool>& active, platform::Descriptor release) {
+  // The hold's tap sits in the event path of the whole system: its thread is scheduled as
+  // interactive work. A refusal leaves it at the default.
+  static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive));
+  // Nothing drains autoreleased objects on a thread of our own but a pool of our own.
+  platform::AutoreleasePool pool;
   try {
     Status moved = movement::move_to(screens, target, edge, stop, text::say);
     if (!moved) return Outcome::failure(std::move(moved.error()));
@@ -88,6 +96,8 @@ Result<Pin> Pin::start(Displays displays, const layout::Screen& target, DockExit
   if (!worker) return fail(text::os_error(worker.error()));
 
   Pin pin;
+  pin.activity_.token =
+      platform::process_info_begin_activity(platform::ActivityOptions::UserInitiatedAllowingIdleSystemSleep, kActivityReason);
   pin.dock_watch_ = watch_dock(*dock, std::move(on_dock_exit));
   pin.name_ = std::move(name);
   pin.display_id_ = target.id;

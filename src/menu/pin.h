@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "layout/screen.h"
 #include "menu/snapshot.h"
+#include "platform/appkit.h"
 #include "platform/dispatch.h"
 #include "platform/posix.h"
 #include "platform/types.h"
@@ -44,8 +45,10 @@ class Pin {
   /// Starts a pin to `target` (a display of `displays`, as `Displays::target` gave it):
   /// records the Dock's process id, the display's name and its repin target, makes the
   /// release socket pair (both ends close-on-exec) and the shared flags, starts the worker
-  /// (which writes the mover's progress lines to standard output) and watches the Dock for
-  /// its exit: a process-exit source on the main queue whose handler calls `on_dock_exit`.
+  /// (which asks for user-interactive scheduling and writes the mover's progress lines to
+  /// standard output), begins an activity that keeps the application out of App Nap for as
+  /// long as the pin exists, and watches the Dock for its exit: a process-exit source on the
+  /// main queue whose handler calls `on_dock_exit`.
   /// When the system gives no source the pin goes without a watch; the menu still notices a
   /// new Dock when it opens. Fails with `kDockStarting` when no Dock runs, or with the
   /// system's "{} (os error {})" text when the socket pair or the thread cannot be made;
@@ -72,6 +75,8 @@ class Pin {
   bool active() const { return active_->load(std::memory_order_acquire); }
   /// Whether the Dock watch exists (the system may give none).
   bool watched() const { return static_cast<bool>(dock_watch_); }
+  /// Whether the pin keeps the application out of App Nap (the system may give no activity).
+  bool keeps_awake() const { return static_cast<bool>(activity_.token); }
   /// The menu's end of the release socket pair.
   int release_socket() const { return release_socket_.get(); }
 
@@ -97,8 +102,21 @@ class Pin {
     Outcome outcome;  ///< written before `finished` is set
   };
 
+  /// The activity that keeps the application out of App Nap; ended when the pin goes, after
+  /// its worker.
+  struct Activity {
+    platform::Activity token;
+    Activity() = default;
+    Activity(Activity&&) noexcept = default;
+    Activity& operator=(Activity&&) noexcept = default;
+    ~Activity() {
+      if (token) platform::process_info_end_activity(token.get());
+    }
+  };
+
   // Declared in the reverse of the order in which a pin is disposed of: members are
   // destroyed last to first.
+  Activity activity_;
   platform::Thread worker_;
   platform::Descriptor release_socket_;
   std::shared_ptr<Ending> ending_;

@@ -30,6 +30,11 @@ CFRef ax_ui_element_create_application(ProcessId process);
 AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute,
                                            CFRef& value);
 
+/// AXUIElementSetMessagingTimeout: how long, in seconds (more than 0), a message to the
+/// element waits for its application to answer before it fails with kAXErrorCannotComplete.
+/// 0 or the AXError.
+AXError ax_ui_element_set_messaging_timeout(const CFObject* element, float seconds);
+
 /// AXValueGetTypeID.
 CFTypeId ax_value_type_id();
 

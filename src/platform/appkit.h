@@ -128,9 +128,32 @@ namespace gorvath_kelvo::platform {
 /// application terminates. Main thread only.
 void application_run(ApplicationObject* application);
 
-/// NSApplication terminate: with no sender: the application ends the process with
-/// status 0. Does not return.
+/// NSApplication terminate: with no sender: the application tells its delegate
+/// (applicationWillTerminate:) and ends the process with status 0. Does not return.
 void application_terminate(ApplicationObject* application);
+
+/// NSApplication setDelegate:: the object the application tells of its end
+/// (applicationWillTerminate:, a method taking the notification). The application does not
+/// keep the delegate alive; null removes it.
+void application_set_delegate(ApplicationObject* application, ObjcObject* delegate);
+
+/// What an activity asks of the system (NSActivityOptions): user-initiated work that keeps
+/// the application out of App Nap while still letting the system sleep when idle
+/// (NSActivityUserInitiatedAllowingIdleSystemSleep).
+enum class ActivityOptions : std::uint64_t { UserInitiatedAllowingIdleSystemSleep = 0x00EFFFFFULL };
+
+/// An activity begun with the process information agent: the token that ends it.
+struct ActivityObject;
+/// Drops one strong reference to the token (it does not end the activity).
+void activity_release(ActivityObject* activity);
+using Activity = Owned<ActivityObject, activity_release>;
+
+/// [[NSProcessInfo processInfo] beginActivityWithOptions:reason:]: the activity's token,
+/// retained for the caller (the method's result is autoreleased: call inside an
+/// AutoreleasePool). Any thread.
+Activity process_info_begin_activity(ActivityOptions options, std::string_view reason);
+/// [[NSProcessInfo processInfo] endActivity:]: the activity ends. Any thread.
+void process_info_end_activity(ActivityObject* activity);
 
 /// The system status bar (NSStatusBar).
 struct StatusBarObject;

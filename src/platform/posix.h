@@ -24,6 +24,13 @@ std::optional<std::string> executable_path();
 /// pthread_main_np() == 1: the calling thread is the process's main thread.
 bool is_main_thread();
 
+/// The quality of service a thread asks the system for: user-interactive work, which the
+/// system schedules first (QOS_CLASS_USER_INTERACTIVE).
+enum class QosClass { UserInteractive };
+
+/// pthread_set_qos_class_self_np(qos, 0) for the calling thread: 0 or the errno.
+int set_qos_class_self(QosClass qos);
+
 /// getpid.
 ProcessId process_id();
 

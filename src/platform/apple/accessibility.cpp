@@ -32,6 +32,10 @@ AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_
   return error;
 }
 
+AXError ax_ui_element_set_messaging_timeout(const CFObject* element, float seconds) {
+  return AXUIElementSetMessagingTimeout(as<AXUIElementRef>(element), seconds);
+}
+
 CFTypeId ax_value_type_id() { return AXValueGetTypeID(); }
 
 std::optional<Rect> ax_value_get_rect(const CFObject* value) {

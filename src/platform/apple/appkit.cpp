@@ -200,6 +200,26 @@ void application_terminate(ApplicationObject* application) {
   send(object(application), messages().terminate_, nullptr);
 }
 
+void application_set_delegate(ApplicationObject* application, ObjcObject* delegate) {
+  send(object(application), messages().setDelegate_, as<id>(delegate));
+}
+
+static_assert(static_cast<NSActivityOptions>(ActivityOptions::UserInitiatedAllowingIdleSystemSleep) ==
+              NSActivityUserInitiatedAllowingIdleSystemSleep);
+
+void activity_release(ActivityObject* activity) { ::objc_release(object(activity)); }
+
+Activity process_info_begin_activity(ActivityOptions options, std::string_view reason) {
+  const apple::String text(reason);
+  const id token = send(send(classes().NSProcessInfo, messages().processInfo), messages().beginActivityWithOptions_reason_,
+                        static_cast<NSActivityOptions>(options), text.ns());
+  return Activity(retained<ActivityObject>(token));
+}
+
+void process_info_end_activity(ActivityObject* activity) {
+  send(send(classes().NSProcessInfo, messages().processInfo), messages().endActivity_, object(activity));
+}
+
 StatusBarObject* status_bar_system_status_bar() {
   return as<StatusBarObject*>(send(classes().NSStatusBar, messages().systemStatusBar));
 }

@@ -154,6 +154,7 @@ struct Classes {
   Class NSNumber = objc_getClass("NSNumber");
   Class NSObject = objc_getClass("NSObject");
   Class NSOperationQueue = objc_getClass("NSOperationQueue");
+  Class NSProcessInfo = objc_getClass("NSProcessInfo");
   Class NSRunLoop = objc_getClass("NSRunLoop");
   Class NSRunningApplication = objc_getClass("NSRunningApplication");
   Class NSScreen = objc_getClass("NSScreen");
@@ -189,6 +190,14 @@ struct Messages {
   Message<id()> sharedApplication{"sharedApplication", "+NSApplication"};  ///< + (NSApplication *)sharedApplication
   Message<void()> run{"run", "-NSApplication"};                            ///< - (void)run
   Message<void(id)> terminate_{"terminate:", "-NSApplication"};            ///< - (void)terminate:(id)sender
+  // setDelegate: (below, with NSMenu's) - (void)setDelegate:(id<NSApplicationDelegate>)delegate  (weak)
+
+  // NSProcessInfo
+  Message<id()> processInfo{"processInfo", "+NSProcessInfo"};  ///< + (NSProcessInfo *)processInfo
+  /// - (id<NSObject>)beginActivityWithOptions:(NSActivityOptions)options reason:(NSString *)reason  (10.9)
+  Message<id(NSActivityOptions, id)> beginActivityWithOptions_reason_{"beginActivityWithOptions:reason:",
+                                                                      "-NSProcessInfo"};
+  Message<void(id)> endActivity_{"endActivity:", "-NSProcessInfo"};  ///< - (void)endActivity:(id<NSObject>)activity  (10.9)
 
   // NSStatusBar, NSStatusItem
   Message<id()> systemStatusBar{"systemStatusBar", "+NSStatusBar"};                     ///< + (NSStatusBar *)systemStatusBar
@@ -198,7 +207,7 @@ struct Messages {
 
   // NSMenu
   Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:", "-NSMenu"};  ///< - (void)setAutoenablesItems:(BOOL)flag
-  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu"};                    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak)
+  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu -NSApplication"};                    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak)
   Message<void()> removeAllItems{"removeAllItems", "-NSMenu"};                  ///< - (void)removeAllItems  (10.6)
   Message<void(id)> addItem_{"addItem:", "-NSMenu"};                            ///< - (void)addItem:(NSMenuItem *)newItem
 

@@ -25,6 +25,14 @@ std::optional<std::string> executable_path() {
 
 bool is_main_thread() { return pthread_main_np() == 1; }
 
+int set_qos_class_self(QosClass qos) {
+  switch (qos) {
+    case QosClass::UserInteractive:
+      break;
+  }
+  return pthread_set_qos_class_self_np(QOS_CLASS_USER_INTERACTIVE, 0);
+}
+
 std::expected<DescriptorPair, int> socket_pair() { return posix::socket_pair(); }
 
 std::expected<Thread, int> thread_create(std::string name, std::size_t stack_size, std::function<void()> body) {

@@ -1,5 +1,8 @@
 #include "platform/accessibility.h"
 
+#include <chrono>
+#include <optional>
+
 #include "platform/sim/log.h"
 #include "platform/sim/core_foundation.h"
 
@@ -7,7 +10,9 @@ namespace gorvath_kelvo::platform {
 
 namespace {
 
+constexpr AXError kAXErrorIllegalArgument = -25201;
 constexpr AXError kAXErrorInvalidUIElement = -25202;
+constexpr AXError kAXErrorCannotComplete = -25204;
 constexpr AXError kAXErrorAttributeUnsupported = -25205;
 constexpr AXError kAXErrorNoValue = -25212;
 
@@ -93,9 +98,33 @@ AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_
                                            CFRef& value) {
   value.reset();
   const auto* ax = std::get_if<sim::AxElement>(&element->value);
-  if (ax == nullptr) return -25201;  // kAXErrorIllegalArgument
-  return world().with_state(
-      [&](const sim::World::State& state) { return attribute(state, *ax, attribute_name, value); });
+  if (ax == nullptr) return kAXErrorIllegalArgument;
+  // A slow Dock keeps the message waiting, up to the element's messaging timeout.
+  auto& w = world();
+  const auto pace = w.with_state([&](const sim::World::State& state) -> std::optional<std::chrono::milliseconds> {
+    const bool dock_alive = state.dock.running && state.dock.pid == ax->process;
+    if (!dock_alive) return std::nullopt;
+    if (state.dock.ax.never_answers) return std::chrono::milliseconds::max();
+    if (state.dock.ax.answer_ms) return std::chrono::milliseconds(*state.dock.ax.answer_ms);
+    return std::nullopt;
+  });
+  if (pace) {
+    const float timeout = ax->messaging_timeout > 0 ? ax->messaging_timeout : sim::kAxDefaultMessagingTimeout;
+    const auto limit = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(timeout));
+    if (*pace > limit) {
+      w.sleep_for(limit);
+      return kAXErrorCannotComplete;
+    }
+    w.sleep_for(*pace);
+  }
+  return w.with_state([&](const sim::World::State& state) { return attribute(state, *ax, attribute_name, value); });
+}
+
+AXError ax_ui_element_set_messaging_timeout(const CFObject* element, float seconds) {
+  auto* ax = std::get_if<sim::AxElement>(&const_cast<CFObject*>(element)->value);
+  if (ax == nullptr || !(seconds >= 0)) return kAXErrorIllegalArgument;
+  ax->messaging_timeout = seconds;
+  return 0;
 }
 
 CFTypeId ax_value_type_id() { return sim::kAxValueType; }

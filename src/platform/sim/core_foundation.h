@@ -27,10 +27,17 @@ enum TypeIds : CFTypeId {
 };
 
 /// An accessibility element of the simulated Dock.
+/// The system's messaging timeout when an element has none of its own, in seconds. Apple's
+/// documentation gives no figure; six seconds is what the system is widely seen to wait.
+inline constexpr float kAxDefaultMessagingTimeout = 6.0F;
+
 struct AxElement {
   enum class Kind { Application, TileList, FixedChild } kind = Kind::Application;
   ProcessId process = 0;
   std::size_t index = 0;
+  /// How long a message to the element waits for its application, in seconds; 0: the
+  /// system's global default.
+  float messaging_timeout = 0;
 };
 
 }  // namespace sim

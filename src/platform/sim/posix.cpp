@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/posix/shared.h"
+#include "platform/sim/log.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -82,6 +83,15 @@ std::optional<std::string> executable_path() {
 }
 
 bool is_main_thread() { return main_thread().id == std::this_thread::get_id(); }
+
+int set_qos_class_self(QosClass qos) {
+  // The host schedules as it does; the world notes what the thread asked for.
+  char name[64] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  const std::string_view requested = qos == QosClass::UserInteractive ? "user_interactive" : "other";
+  sim::log(sim::World::current(), "qos", {{"class", requested}, {"thread", std::string_view(name)}});
+  return 0;
+}
 
 std::chrono::nanoseconds monotonic_now() { return sim::World::current().elapsed(); }
 

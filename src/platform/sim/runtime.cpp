@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -246,5 +248,26 @@ void send(ObjcObject* object, Selector selector, ObjcObject* argument) {
 
 long live_objc_objects() { return runtime().live.load(std::memory_order_relaxed); }
 
+namespace {
+
+// The pools in place on this thread, innermost last: only how many matters here.
+thread_local int pools_in_place = 0;
+std::atomic<long> missing{0};
+
+}  // namespace
+
+void autoreleased(std::string_view class_name) {
+  if (pools_in_place > 0) return;
+  missing.fetch_add(1, std::memory_order_relaxed);
+  const std::string line = "objc[" + std::to_string(::getpid()) + "]: MISSING POOLS: Object of class " +
+                           std::string(class_name) + " autoreleased with no pool in place - just leaking\n";
+  [[maybe_unused]] auto ignored = ::write(2, line.data(), line.size());
+}
+
+long missing_pools() { return missing.load(std::memory_order_relaxed); }
+
 }  // namespace sim
+AutoreleasePool::AutoreleasePool() : pool_(nullptr) { ++sim::pools_in_place; }
+AutoreleasePool::~AutoreleasePool() { --sim::pools_in_place; }
+
 }  // namespace gorvath_kelvo::platform

@@ -23,4 +23,10 @@ std::string_view sel_get_name(Selector selector);
 /// object_getClass.
 ObjcClass* object_get_class(ObjcObject* object);
 
+/// An object of class `class_name` is autoreleased on the calling thread, as the framework
+/// call that gives it does on macOS. With no pool in place on the thread the runtime says so
+/// on standard error, as the real runtime's "MISSING POOLS" diagnostic does, and counts it
+/// (`missing_pools` in world.h): the object would leak.
+void autoreleased(std::string_view class_name);
+
 }  // namespace gorvath_kelvo::platform::sim

@@ -201,9 +201,19 @@ DockAx dock_ax(const json& value, std::string_view where) {
   DockAx ax;
   if (value.is_null()) return ax;
   require_object(value, where);
-  only_keys(value, where, {"error", "children"});
+  only_keys(value, where, {"error", "children", "answer_ms"});
   std::string w(where);
   if (value.contains("error")) ax.error = ax_error(value["error"], w + ".error");
+  if (value.contains("answer_ms")) {
+    const auto& a = value["answer_ms"];
+    if (a.is_string() && a.get<std::string>() == "never") {
+      ax.never_answers = true;
+    } else if (!a.is_string()) {
+      ax.answer_ms = static_cast<int>(integer(a, w + ".answer_ms", 0, 3600000));
+    } else {
+      invalid(w + ".answer_ms must be a number of milliseconds or \"never\"");
+    }
+  }
   if (value.contains("children")) {
     const auto& c = value["children"];
     if (c.is_string() || c.is_number()) {
@@ -370,6 +380,10 @@ Step step(const json& value, std::string_view where) {
     }
     if (number == 0) invalid(w + ".signal must be \"USR1\", \"INT\", \"TERM\" or \"HUP\"");
     s.action = SignalStep{number};
+  } else if (kind == "terminate") {
+    extras({});
+    if (!boolean(v, w + ".terminate")) invalid(w + ".terminate must be true");
+    s.action = TerminateStep{};
   } else if (kind == "wait_for") {
     extras({"timeout_ms"});
     require_object(v, w + ".wait_for");

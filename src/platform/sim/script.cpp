@@ -2,6 +2,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/appkit.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/log.h"
 
@@ -23,6 +24,12 @@ struct StepRunner {
   void operator()(const DisableTapsStep& step) const { world.disable_taps(step.by_timeout); }
 
   void operator()(const SignalStep& step) const { signal_process(step.signal_number); }
+
+  // The system asks the application to end (logging out, a quit sent by another program):
+  // `terminate:` on the main thread, as the framework's own request arrives.
+  void operator()(const TerminateStep&) const {
+    on_main_thread([] { application_terminate(shared_application()); });
+  }
 
   void operator()(const WaitForStep& step) const {
     std::function<bool()> done;

@@ -65,6 +65,11 @@ struct DockAx {
   std::optional<std::vector<AxChild>> children;
   /// Extension: "AXChildren" answers this non-array value instead (a text or a number).
   std::optional<PreferenceValue> children_value;
+  /// Extension: how long the Dock takes to answer each message to its elements, in
+  /// milliseconds (none: at once), or that it answers none (`never_answers`): a message
+  /// that is not answered within its messaging timeout fails with kAXErrorCannotComplete.
+  std::optional<int> answer_ms;
+  bool never_answers = false;
 };
 
 struct DockConfig {
@@ -114,6 +119,7 @@ struct DockStep { enum class Action { Restart, Quit, Launch } action = Action::R
 struct CpuStep { double load = 0; };
 struct DisableTapsStep { bool by_timeout = true; };  ///< false: by user input
 struct SignalStep { int signal_number = 0; };
+struct TerminateStep {};  ///< the system asks the application to terminate (logging out, a quit from elsewhere)
 struct WaitForStep {
   std::optional<DisplayId> dock;
   std::optional<int> taps;
@@ -124,7 +130,7 @@ struct WaitForStep {
 using StepAction =
     std::variant<PauseStep, PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
                  AccessibilityStep, OrientationStep, SleepStep, DockStep, CpuStep,
-                 DisableTapsStep, SignalStep, WaitForStep>;
+                 DisableTapsStep, SignalStep, TerminateStep, WaitForStep>;
 struct Step {
   int delay_ms = 0;
   StepAction action;
@@ -382,6 +388,11 @@ struct LiveObjects {
   friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
 };
 LiveObjects live_objects();
+
+/// How many objects were autoreleased with no autorelease pool in place on their thread since
+/// the process started (each also written to standard error, as the runtime's "MISSING
+/// POOLS" diagnostic is).
+long missing_pools();
 
 /// What the system knows about an image made from PNG data.
 struct ImageFacts {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Darwin's C library beyond POSIX: the executable's path, the process arguments as the C
-// runtime saw them, and the main-thread test.
+// runtime saw them, the main-thread test and a thread's quality of service.
 
 #include "platform/apple/declarations/mode.h"
 
@@ -9,6 +9,7 @@
 #include <crt_externs.h>
 #include <mach-o/dyld.h>
 #include <pthread.h>
+#include <pthread/qos.h>
 #else
 #include <stdint.h>
 
@@ -28,6 +29,14 @@ char*** _NSGetArgv(void);
 
 /// pthread_main_np: 1 on the process's main thread, 0 on any other.
 int pthread_main_np(void);
+
+/// The quality-of-service class the backend asks for (<sys/qos.h>): user-interactive work,
+/// which the system schedules first.
+typedef enum : unsigned int { QOS_CLASS_USER_INTERACTIVE = 0x21 } qos_class_t;
+
+/// pthread_set_qos_class_self_np (<pthread/qos.h>): the calling thread's quality of service
+/// and its priority within the class (0 or below); 0 or an errno.
+int pthread_set_qos_class_self_np(qos_class_t qos_class, int relative_priority);
 
 }  // extern "C"
 #endif

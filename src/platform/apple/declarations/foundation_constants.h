@@ -44,4 +44,11 @@ extern const NSRunLoopMode NSRunLoopCommonModes;
 /// https://developer.apple.com/documentation/foundation/nsnotification/name
 typedef id NSNotificationName;
 
+/// What an activity of NSProcessInfo asks of the system (NS_OPTIONS of 64 bits).
+typedef unsigned long long NSActivityOptions;
+/// User-requested work that keeps the application out of App Nap and from sudden
+/// termination, while the system may still sleep when idle.
+/// https://developer.apple.com/documentation/foundation/processinfo/activityoptions/userinitiatedallowingidlesystemsleep
+inline constexpr NSActivityOptions NSActivityUserInitiatedAllowingIdleSystemSleep = 0x00EFFFFFULL;
+
 }  // extern "C"

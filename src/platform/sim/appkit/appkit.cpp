@@ -1,12 +1,18 @@
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 
 #include <atomic>
 
+#include "platform/sim/log.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
 
 struct ApplicationObject {};
+
+struct ActivityObject {
+  std::string reason;
+};
 
 struct RunningApplicationObject {
   std::string bundle_identifier;
@@ -18,9 +24,6 @@ namespace {
 using sim::world;
 
 }  // namespace
-
-AutoreleasePool::AutoreleasePool() : pool_(nullptr) {}
-AutoreleasePool::~AutoreleasePool() = default;
 
 ApplicationObject* shared_application() {
   // Asking for the application is the program's first step into the framework: the world
@@ -36,7 +39,22 @@ bool screens_have_separate_spaces() {
 
 void running_application_release(RunningApplicationObject* application) { delete application; }
 
+void activity_release(ActivityObject* activity) { delete activity; }
+
+Activity process_info_begin_activity(ActivityOptions options, std::string_view reason) {
+  sim::autoreleased("NSProcessInfoActivity");
+  const std::string_view kind =
+      options == ActivityOptions::UserInitiatedAllowingIdleSystemSleep ? "user_initiated_allowing_idle_sleep" : "other";
+  log(world(), "activity", {{"state", "begun"}, {"options", kind}, {"reason", reason}});
+  return Activity(new ActivityObject{std::string(reason)});
+}
+
+void process_info_end_activity(ActivityObject* activity) {
+  log(world(), "activity", {{"state", "ended"}, {"reason", activity->reason}});
+}
+
 std::vector<RunningApplication> running_applications_with_bundle_identifier(std::string_view bundle_identifier) {
+  sim::autoreleased("NSArray");
   std::vector<RunningApplication> out;
   if (bundle_identifier != "com.apple.dock") return out;
   world().with_state([&](const sim::World::State& state) {

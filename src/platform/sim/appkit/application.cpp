@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/appkit.h"
+#include "platform/runtime.h"
 #include "platform/sim/log.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/desktop.h"
@@ -15,9 +16,11 @@ namespace gorvath_kelvo::platform {
 
 namespace {
 
-// The one application's event loop, as NSApp has one per process.
+// The one application's event loop, as NSApp has one per process, and its delegate (not
+// kept alive by the application, as the framework's delegates are not).
 struct EventLoop {
   std::atomic<bool> stop{false};
+  ObjcObject* delegate = nullptr;
 };
 
 EventLoop& event_loop() {
@@ -40,12 +43,23 @@ void application_run(ApplicationObject*) {
 }
 
 void application_terminate(ApplicationObject*) {
+  // The framework tells its delegate that the application is about to end, inside a pool of
+  // its own, and then ends the process.
+  if (ObjcObject* delegate = event_loop().delegate) {
+    const Selector will_terminate = sel_register_name("applicationWillTerminate:");
+    if (sim::responds_to(delegate, will_terminate)) {
+      AutoreleasePool pool;
+      sim::send(delegate, will_terminate, nullptr);
+    }
+  }
   sim::log(sim::World::current(), "terminate");
   // The framework ends the process with exit(0); ending it at once spares the world's and
   // the program's other threads from running into torn-down statics.
   std::fflush(nullptr);
   std::_Exit(0);
 }
+
+void application_set_delegate(ApplicationObject*, ObjcObject* delegate) { event_loop().delegate = delegate; }
 
 namespace sim {
 

@@ -189,6 +189,7 @@ MenuItem menu_item_init_with_title(std::string_view title, Selector action, std:
 }
 
 MenuItem menu_item_separator_item() {
+  sim::autoreleased("NSMenuItem");
   MenuItemData data;
   data.separator = true;
   data.enabled = false;
@@ -283,9 +284,15 @@ LogValue describe_menu(const std::vector<MenuItemFacts>& items) {
 
 std::string menu_as_logged(MenuObject* menu) { return json_text(describe_menu(menu_facts(menu))); }
 
-void World::open_menu() { open_status_menu(*this); }
+// The user's clicks are events the framework handles inside a pool of its own: the menu's
+// delegate and the chosen item's action run in it.
+void World::open_menu() {
+  AutoreleasePool pool;
+  open_status_menu(*this);
+}
 
 void World::choose(std::string_view title) {
+  AutoreleasePool pool;
   Menu menu = open_status_menu(*this);
   MenuItem chosen;
   bool ok = false;

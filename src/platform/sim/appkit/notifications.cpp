@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/world.h"
 
@@ -75,6 +76,7 @@ OperationQueueObject* operation_queue_main_queue() { return &centers().main_queu
 
 Observer notification_center_add_observer(NotificationCenterObject* center, std::string_view name,
                                           OperationQueueObject* queue, NotificationBlock block) {
+  sim::autoreleased("NSObserver");
   auto* observer = new ObserverObject;
   observer->name = std::string(name);
   observer->main_queue = queue != nullptr;

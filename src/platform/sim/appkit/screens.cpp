@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/core_foundation.h"
 
@@ -13,6 +14,7 @@ struct ScreenObject {
 void screen_release(ScreenObject* screen) { delete screen; }
 
 std::vector<ScreenRef> screen_screens() {
+  sim::autoreleased("NSArray");
   std::vector<ScreenRef> screens;
   sim::World::current().with_state([&](const sim::World::State& state) {
     for (const auto& d : state.displays) {
@@ -29,7 +31,11 @@ CFRef screen_device_description_value(const ScreenObject* screen, std::string_vi
   return sim::make_preference(screen->number);
 }
 
-std::string screen_localized_name(const ScreenObject* screen) { return screen->name; }
+std::string screen_localized_name(const ScreenObject* screen) {
+  // UTF8String's bytes live in an autoreleased buffer.
+  sim::autoreleased("NSString");
+  return screen->name;
+}
 
 bool ns_object_is_number(const CFObject* value) {
   return value->type == sim::kNumberType || value->type == sim::kBooleanType;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/log.h"
 #include "platform/sim/appkit/application.h"
@@ -75,6 +76,7 @@ void status_item_release(StatusItemObject* item) {
 }
 
 StatusItem status_bar_status_item_with_length(StatusBarObject*, double length) {
+  sim::autoreleased("NSStatusItem");
   auto* item = new StatusItemObject;
   item->length = length;
   const bool has_button =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/appkit/images.h"
@@ -80,7 +81,10 @@ FontObject* retain(FontObject* font) {
   return font;
 }
 
-Color named_color(std::string_view name) { return Color(new ColorObject{{1}, std::string(name)}); }
+Color named_color(std::string_view name) {
+  sim::autoreleased("NSColor");
+  return Color(new ColorObject{{1}, std::string(name)});
+}
 
 std::size_t code_points(std::string_view text) {
   std::size_t count = 0;
@@ -150,9 +154,13 @@ Color color_label_color() { return named_color("labelColor"); }
 Color color_secondary_label_color() { return named_color("secondaryLabelColor"); }
 Color color_control_accent_color() { return named_color("controlAccentColor"); }
 
-Font font_system_font_of_size(double size, FontWeight weight) { return Font(new FontObject{{1}, size, weight}); }
+Font font_system_font_of_size(double size, FontWeight weight) {
+  sim::autoreleased("NSFont");
+  return Font(new FontObject{{1}, size, weight});
+}
 
 View text_field_label_with_string(std::string_view text) {
+  sim::autoreleased("NSTextField");
   auto* label = new ViewObject;
   label->kind = ViewObject::Kind::Label;
   label->text = std::string(text);
@@ -176,6 +184,7 @@ void control_size_to_fit(ViewObject* control) {
 }
 
 Image image_with_system_symbol_name(std::string_view name, std::optional<std::string_view>) {
+  sim::autoreleased("NSImage");
   bool known = false;
   for (auto symbol : kSymbols) known = known || symbol == name;
   if (!known) return Image();
@@ -195,6 +204,7 @@ Image image_with_system_symbol_name(std::string_view name, std::optional<std::st
 }
 
 View image_view_with_image(ImageObject* image) {
+  sim::autoreleased("NSImageView");
   auto* view = new ViewObject;
   view->kind = ViewObject::Kind::ImageView;
   view->accessibility_element = true;

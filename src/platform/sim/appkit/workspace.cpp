@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/log.h"
 #include "platform/sim/world.h"
@@ -37,6 +38,7 @@ void url_release(UrlObject* url) {
 }
 
 Url url_with_string(std::string_view text) {
+  sim::autoreleased("NSURL");
   if (text.empty()) return Url();
   for (unsigned char c : text) {
     if (!url_character(c)) return Url();

@@ -15,6 +15,7 @@ namespace gorvath_kelvo::platform {
 
 namespace sim {
 struct TapSource;
+struct Delivery;
 }
 
 struct EventTapProxyObject {
@@ -33,10 +34,12 @@ struct MachPortObject {
   EventTapProxyObject proxy;
   std::atomic<bool> valid{true};
   std::atomic<bool> enabled{false};
-  /// Guards `sources`.
+  /// Guards `sources` and `unserved`.
   std::mutex mutex;
   /// The run-loop sources made for the tap that still exist (each holds a reference to it).
   std::vector<sim::TapSource*> sources;
+  /// What reached the tap while it had no run-loop source: its first source takes it over.
+  std::vector<std::shared_ptr<sim::Delivery>> unserved;
 };
 
 namespace sim {
@@ -118,6 +121,16 @@ struct TapSource final : RunLoopSourceObject {
     }
     std::lock_guard lock(tap->mutex);
     tap->sources.push_back(this);
+    // What waited for a source is the first source's to serve.
+    if (tap->sources.size() == 1 && !tap->unserved.empty()) {
+      std::lock_guard queued(mutex);
+      for (auto& delivery : tap->unserved) queue.push_back(std::move(delivery));
+      tap->unserved.clear();
+      if (wake_write >= 0) {
+        char byte = 0;
+        [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
+      }
+    }
     count_event_object(+1);
   }
 
@@ -196,13 +209,14 @@ struct TapSource final : RunLoopSourceObject {
 
 namespace {
 
-// Queues the delivery on the tap's first run-loop source; false when the tap has none.
-bool enqueue(MachPortObject* tap, const std::shared_ptr<Delivery>& delivery) {
+// Queues the delivery on the tap's first run-loop source, or keeps it with the tap until
+// the tap has one.
+void enqueue(MachPortObject* tap, const std::shared_ptr<Delivery>& delivery) {
   std::lock_guard lock(tap->mutex);
   for (auto* source : tap->sources) {
-    if (source->enqueue(delivery)) return true;
+    if (source->enqueue(delivery)) return;
   }
-  return false;
+  tap->unserved.push_back(delivery);
 }
 
 void disable(MachPortObject* tap, bool by_timeout) {
@@ -234,9 +248,12 @@ TapPassage pass_through_taps(EventObject& event, EventTapLocation from, std::chr
   for (auto* tap : taps) {
     if (passage.dropped || !tap->enabled.load(std::memory_order_acquire)) continue;
     auto delivery = std::make_shared<Delivery>(event.type, event, false);
+    // The event waits for the tap's callback, also while no run loop serves the tap (none
+    // has its source yet, or the thread is busy elsewhere); a tap that keeps it waiting past
+    // the timeout is disabled and the event goes on. A timeout of 0 waits for nobody.
     bool answered = false;
-    // A timeout of 0 waits for nobody: the tap is disabled at once.
-    if (timeout.count() > 0 && enqueue(tap, delivery)) {
+    if (timeout.count() > 0) {
+      enqueue(tap, delivery);
       std::unique_lock lock(delivery->mutex);
       answered = delivery->answered.wait_for(
           lock, timeout, [&] { return delivery->phase == Delivery::Phase::Answered; });
@@ -304,6 +321,13 @@ bool invalidate(MachPortObject* tap) {
       if (sim::try_retain(source)) sources.push_back(source);
     }
   }
+  std::vector<std::shared_ptr<sim::Delivery>> unserved;
+  {
+    std::lock_guard lock(tap->mutex);
+    unserved.swap(tap->unserved);
+  }
+  // Events waiting for a tap that is gone go on as they are.
+  for (auto& delivery : unserved) delivery->finish(&delivery->event);
   for (auto* source : sources) {
     source->abandon_all();
     for (auto& loop : sim::run_loops_serving(source)) {
@@ -339,16 +363,21 @@ EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement
   tap->callback = callback;
   tap->info = info;
   tap->proxy.tap = tap;
+  // A tap is enabled when it is made: it is in the event path from now on.
+  tap->enabled.store(true, std::memory_order_release);
   sim::count_event_object(+1);
-  auto& all = sim::registry();
-  std::lock_guard lock(all.mutex);
-  // Ordered by location; at its location a head-inserted tap comes first, an appended one last.
-  auto at = all.taps.begin();
-  while (at != all.taps.end() && ((*at)->location < location ||
-                                  (placement == EventTapPlacement::TailAppend && (*at)->location == location))) {
-    ++at;
+  {
+    auto& all = sim::registry();
+    std::lock_guard lock(all.mutex);
+    // Ordered by location; at its location a head-inserted tap comes first, an appended one last.
+    auto at = all.taps.begin();
+    while (at != all.taps.end() && ((*at)->location < location ||
+                                    (placement == EventTapPlacement::TailAppend && (*at)->location == location))) {
+      ++at;
+    }
+    all.taps.insert(at, tap);
   }
-  all.taps.insert(at, tap);
+  sim::log_tap("enabled");
   return EventTap(tap);
 }
 

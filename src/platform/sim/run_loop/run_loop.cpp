@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/sim/run_loop/run_loop.h"
@@ -310,6 +311,7 @@ void timer_release(TimerObject* timer) {
 }
 
 Timer timer_with_time_interval(double seconds, bool repeats, TimerBlock block) {
+  sim::autoreleased("NSTimer");
   auto* timer = new TimerObject;
   timer->interval = std::chrono::nanoseconds(static_cast<std::int64_t>(std::max(seconds, 0.0001) * 1e9));
   timer->repeats = repeats;
