@@ -156,6 +156,44 @@ TEST(MenuBar, PinUnplugAndReplugUnderAnotherIdThenQuitWhilePinned) {
   EXPECT_LT(run.index_of("tap", "state", "removed"), run.index_of("terminate"));
 }
 
+TEST(MenuBar, WhoeverEndsTheApplicationThePinIsReleasedFirst) {
+  // Logging out, a quit sent by another program (the system's terminate:) and the
+  // termination signals all end the application through its delegate, which releases the
+  // pin as Quit does: a move under way puts the pointer back, a hold removes its tap.
+  const char* const enders[] = {R"({"terminate": true})", R"({"signal": "TERM"})", R"({"signal": "INT"})",
+                                R"({"signal": "HUP"})"};
+  for (const bool holding : {false, true}) {
+    for (const char* ender : enders) {
+      SCOPED_TRACE(std::string(holding ? "holding, " : "moving, ") + ender);
+      std::string text = holding ? scenario(kPinMonitor + ", " + ender)
+                                 : scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + std::string(ender));
+      // While moving, the Dock does not follow: the move is still under way when the end comes.
+      if (!holding) text.replace(text.find(R"("dock": {"display": 1})"), 22, R"("dock": {"display": 1, "follows": false})");
+      const BundleRun run = run_bundle(text);
+      expect_quit_cleanly(run);
+      const long ended = run.index_of("terminate");
+      if (holding) {
+        const long removed = run.index_of("tap", "state", "removed");
+        ASSERT_GE(removed, 0);
+        EXPECT_LT(removed, ended);
+      } else {
+        const long warped = run.index_of("pointer", "by", "warp");
+        ASSERT_GE(warped, 0) << "the pointer was left at the Dock edge";
+        EXPECT_LT(warped, ended);
+        EXPECT_EQ(run.log[warped]["x"], json(756.0));
+        EXPECT_EQ(run.log[warped]["y"], json(491.0));
+      }
+      // The pin's worker asked for interactive scheduling, and the pin kept the application
+      // out of App Nap until it was released.
+      EXPECT_GE(run.index_of("qos", "thread", "Dock pin"), 0);
+      const long ended_activity = run.index_of("activity", "state", "ended");
+      EXPECT_GE(run.index_of("activity", "state", "begun"), 0);
+      ASSERT_GE(ended_activity, 0);
+      EXPECT_LT(ended_activity, ended);
+    }
+  }
+}
+
 TEST(MenuBar, AnAutomaticRepinRefusedForTheSameReasonTheMenuGivesShowsItOnce) {
   // The monitor comes back mirroring the panel: the repin is refused with the sentence the
   // menu shows as its reason line anyway.

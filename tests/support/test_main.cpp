@@ -3,6 +3,8 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/appkit.h"
+
 int main(int argc, char** argv) {
   // The program ignores SIGPIPE for the whole process; tests that drive sockets see the
   // same behaviour.
@@ -11,5 +13,9 @@ int main(int argc, char** argv) {
   // thread; made here, it is there before any test counts the process's threads.
   std::thread([] {}).join();
   testing::InitGoogleTest(&argc, argv);
+  // The in-process tests call the program's handlers on the main thread the way the
+  // framework's event handling does, inside a pool; runs of the built program, whose standard
+  // error the tests read, are where a pool missing from the program shows.
+  gorvath_kelvo::platform::AutoreleasePool pool;
   return RUN_ALL_TESTS();
 }

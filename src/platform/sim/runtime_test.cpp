@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/appkit.h"
 #include "platform/runtime.h"
+#include "platform/sim/world.h"
+#include "support/sim.h"
 
 namespace gorvath_kelvo::platform {
 namespace {
@@ -39,6 +44,18 @@ TEST(SimObjc, WeakReferencesReadNoneOnceTheObjectIsGone) {
   EXPECT_EQ(deallocs, 1);
   EXPECT_FALSE(objc_load_weak_retained(&weak));
   objc_destroy_weak(&weak);
+}
+
+TEST(SimObjc, AnObjectAutoreleasedWithNoPoolIsToldAsTheRuntimeTellsIt) {
+  gorvath_kelvo::testing::install_default_world();
+  const long before = sim::missing_pools();
+  // A thread of its own has no pool until it makes one; a pool covers what is made inside it.
+  std::thread([] {
+    { AutoreleasePool pool; url_with_string("x-apple.systempreferences:"); }
+  }).join();
+  EXPECT_EQ(sim::missing_pools(), before);
+  std::thread([] { url_with_string("x-apple.systempreferences:"); }).join();
+  EXPECT_EQ(sim::missing_pools(), before + 1);
 }
 
 }  // namespace
