@@ -40,40 +40,67 @@ std::array<Point, kinds> locations(int count) {
   return points;
 }
 
-// One event after another, cycling through the four kinds of location.
-void BM_ConstrainedMix(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const std::vector<Screen> screens = row_of(count);
-  const std::array<Point, kinds> points = locations(count);
+// One event after another, cycling through the four kinds of location, each answered by
+// `answer`.
+template <class Answer>
+void mix(benchmark::State& state, const std::array<Point, kinds>& points, const Answer& answer) {
   std::size_t next = 0;
   for (auto _ : state) {
     Point location = points[next];
     next = (next + 1) % kinds;
     benchmark::DoNotOptimize(location);
-    std::optional<Point> result = constrained(screens, locked, Edge::Bottom, location);
+    std::optional<Point> result = answer(location);
     benchmark::DoNotOptimize(result);
   }
 }
 
-// One kind of location only: range(0) displays, range(1) the kind.
-void BM_ConstrainedKind(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+// One kind of location only (range(1)), answered by `answer`.
+template <class Answer>
+void one_kind(benchmark::State& state, const std::array<Point, kinds>& points, const Answer& answer) {
   const auto kind = static_cast<std::size_t>(state.range(1));
-  const std::vector<Screen> screens = row_of(count);
-  const Point location = locations(count)[kind];
   static constexpr const char* names[kinds] = {"on locked display", "foreign band",
                                                "free margin", "off all displays"};
   state.SetLabel(names[kind]);
+  const Point location = points[kind];
   for (auto _ : state) {
     Point point = location;
     benchmark::DoNotOptimize(point);
-    std::optional<Point> result = constrained(screens, locked, Edge::Bottom, point);
+    std::optional<Point> result = answer(point);
     benchmark::DoNotOptimize(result);
   }
+}
+
+// The rule itself on range(0) displays.
+void BM_ConstrainedMix(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<Screen> screens = row_of(count);
+  mix(state, locations(count), [&](Point p) { return constrained(screens, locked, Edge::Bottom, p); });
+}
+
+void BM_ConstrainedKind(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<Screen> screens = row_of(count);
+  one_kind(state, locations(count), [&](Point p) { return constrained(screens, locked, Edge::Bottom, p); });
+}
+
+// The hold's index, built once as the hold builds it.
+void BM_ConstraintMix(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const Constraint constraint(row_of(count), locked, Edge::Bottom);
+  mix(state, locations(count), [&](Point p) { return constraint.apply(p); });
+}
+
+void BM_ConstraintKind(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const Constraint constraint(row_of(count), locked, Edge::Bottom);
+  one_kind(state, locations(count), [&](Point p) { return constraint.apply(p); });
 }
 
 BENCHMARK(BM_ConstrainedMix)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_ConstrainedKind)
+    ->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
+BENCHMARK(BM_ConstraintMix)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(BM_ConstraintKind)
     ->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
 
 }  // namespace

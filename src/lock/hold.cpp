@@ -77,7 +77,7 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
     platform::run_loop_stop(record.run_loop);
     return event;
   }
-  if (auto replacement = constrained(record.screens, record.locked, record.edge, platform::event_get_location(event))) {
+  if (auto replacement = record.constraint.apply(platform::event_get_location(event))) {
     platform::event_set_location(event, *replacement);
   }
   return event;
@@ -98,7 +98,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   platform::file_descriptor_enable_callbacks(object.get(), platform::kFileDescriptorReadCallBack);
 
   bool disabled = false;
-  TapRecord record{screens, locked, edge, &disabled, run_loop};
+  TapRecord record{Constraint(screens, locked, edge), &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
     if (stop.load()) return fail(kLockCancelled);
     auto observed = dock::observed_display(screens, kCheckLimit);

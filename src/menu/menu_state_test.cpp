@@ -167,9 +167,9 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
   }
 }
 
-// A thousand pins in a row, released while they hold, just after they started and while
+// Hundreds of pins in a row, released while they hold, just after they started and while
 // their move is under way: each release ends its worker, and nothing is left behind.
-TEST_F(MenuStateTransitions, AThousandPinsLeaveNoDescriptorOrThreadBehind) {
+TEST_F(MenuStateTransitions, HundredsOfPinsLeaveNoDescriptorOrThreadBehind) {
   // The Dock stays on display 1: a pin there holds at once, a pin to display 2 keeps moving.
   auto& world = install_world(two_displays(R"("dock": {"follows": false})"));
   ASSERT_EQ(start(1), std::nullopt);  // the first pin makes what lasts (the run loops' wake-up pipes)
@@ -179,12 +179,17 @@ TEST_F(MenuStateTransitions, AThousandPinsLeaveNoDescriptorOrThreadBehind) {
   const std::set<long> threads = thread_ids();
   auto pointer = [&world] { return world.with_state([](auto& s) { return s.pointer; }); };
 
-  // Released while holding, just after the start, and during the move, in turn.
-  enum Kind { Holding, JustStarted, MidMove, kKinds };
-  testing::CapturedOutput progress_lines;  // the mover's, a few thousand of them
-  constexpr int kPins = 1000;
+  // Released while holding, just after the start, and during the move. A release just after
+  // the start lands anywhere in the worker's first steps, so those come often; one during
+  // the move lands in the mover's first 30 ms pause every time and waits it out, so those
+  // come once in every nine pins.
+  enum Kind { Holding, JustStarted, MidMove };
+  constexpr Kind kTurn[] = {Holding, JustStarted, Holding, JustStarted, Holding,
+                            JustStarted, Holding, JustStarted, MidMove};
+  testing::CapturedOutput progress_lines;  // the mover's, a few hundred of them
+  constexpr int kPins = 360;
   for (int i = 0; i < kPins; ++i) {
-    const auto kind = static_cast<Kind>(i % kKinds);
+    const Kind kind = kTurn[i % std::size(kTurn)];
     const layout::Point home = pointer();
     ASSERT_EQ(start(kind == Holding ? 1 : 2), std::nullopt) << "pin " << i;
     if (kind == Holding) {

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Instructions per call of the pointer constraint, counted by callgrind: the rule
+# (`lock::constrained`) and the hold's index (`lock::Constraint::apply`), for each kind of
+# location on 2, 4 and 8 displays in a row, and on displays stacked in a column, where every
+# display spans the location's coordinate along the Dock edge. Only the instructions inside
+# the function are counted (--toggle-collect), divided by the number of calls.
+#
+#   bench/constrain_instructions.sh [BUILD_DIR] [CALLS]
+set -euo pipefail
+
+build=${1:-build-rel}
+calls=${2:-1000}
+driver="$build/constrain_calls"
+source "$(dirname "$0")/common.sh"
+need_program "$driver" "constrain_calls driver"
+command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
+
+declare -A function=([rule]='gorvath_kelvo::lock::constrained(*' [index]='gorvath_kelvo::lock::Constraint::apply(*')
+
+# Instructions per call of `$1` (rule or index) on arrangement `$2` of `$3` displays, location `$4`.
+per_call() {
+  local out="$scratch/callgrind.out"
+  valgrind --tool=callgrind --toggle-collect="${function[$1]}" --callgrind-out-file="$out" \
+    "$driver" "$1" "$2" "$3" "$4" "$calls" >/dev/null 2>&1
+  awk -v calls="$calls" '$1 == "totals:" { printf "%.1f", $2 / calls }' "$out"
+}
+
+printf '%-20s %-8s %8s %8s %8s\n' "location" "" "2" "4" "8"
+for arrangement in row column; do
+  for kind in locked band margin none; do
+    for which in rule index; do
+      printf '%-20s %-8s' "$arrangement $kind" "$which"
+      for count in 2 4 8; do printf ' %8s' "$(per_call "$which" "$arrangement" "$count" "$kind")"; done
+      printf '\n'
+    done
+  done
+done
