@@ -258,9 +258,12 @@ def command_crosscheck(args):
              "#include <utility>"]
     counts = {"functions": 0, "variables": 0, "types": 0, "structures": 0, "enumerators": 0, "macros": 0}
     pending = None
+    unnamed_enum = None
     for index, (node, file, c_linkage) in enumerate(declarations.items):
         kind = node["kind"]
         name = node.get("name")
+        # An enum without a tag is named by the typedef right after it, if any.
+        unnamed_before, unnamed_enum = unnamed_enum, None
         if file not in LIBRARIES:
             continue
         if kind == "FunctionDecl" and c_linkage:
@@ -277,6 +280,13 @@ def command_crosscheck(args):
                 lines.extend(record_check(name, pending, index, spelled))
                 counts["structures"] += 1
                 continue
+            if type_text(node) == f"enum {name}" and unnamed_before is not None:
+                # A typedef of an enum without a tag of its own: the type has no other name to
+                # compare with, so its underlying type is compared.
+                lines.append(f"static_assert(std::is_same_v<std::underlying_type_t<::{name}>, {unnamed_before}>, "
+                             f"\"{name}\");")
+                counts["types"] += 1
+                continue
             lines.append(f"static_assert(std::is_same_v<::{name}, {spelled(type_text(node))}>, \"{name}\");")
             counts["types"] += 1
         elif kind in ("RecordDecl", "CXXRecordDecl") and node.get("completeDefinition"):
@@ -287,6 +297,8 @@ def command_crosscheck(args):
                 counts["structures"] += 1
         elif kind == "EnumDecl":
             fixed = node.get("fixedUnderlyingType")
+            if not name and fixed:
+                unnamed_enum = fixed["qualType"]
             if name and fixed:
                 lines.append(f"static_assert(std::is_same_v<std::underlying_type_t<enum ::{name}>, "
                              f"{fixed['qualType']}>, \"{name}\");")

@@ -52,8 +52,8 @@ AXUIElementRef AXUIElementCreateApplication(pid_t pid);
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute, CFTypeRef* value);
 /// AXUIElementSetMessagingTimeout: the seconds a message to the element waits for its
 /// application before it fails with kAXErrorCannotComplete; 0 goes back to the global
-/// default. AXUIElement.h reference:
-/// https://developer.apple.com/library/mac/documentation/ApplicationServices/Reference/AXUIElement_header_reference/index.html
+/// default.
+/// https://developer.apple.com/documentation/applicationservices/axuielementsetmessagingtimeout(_:_:)
 AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSeconds);
 /// AXValueGetTypeID.
 /// https://developer.apple.com/documentation/applicationservices/axvaluegettypeid()

@@ -45,6 +45,7 @@ extern const NSRunLoopMode NSRunLoopCommonModes;
 typedef id NSNotificationName;
 
 /// What an activity of NSProcessInfo asks of the system (NS_OPTIONS of 64 bits).
+/// https://developer.apple.com/documentation/foundation/processinfo/activityoptions
 typedef unsigned long long NSActivityOptions;
 /// User-requested work that keeps the application out of App Nap and from sudden
 /// termination, while the system may still sleep when idle.

@@ -211,6 +211,52 @@ TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
   EXPECT_FALSE(run_loop_has_source(mine, tap.source.get()));
 }
 
+TEST(SimulatedTaps, ATapHoldsEventsBackFromItsCreationUntilALoopServesIt) {
+  auto& world = install_world(taps_desktop());
+  Seen seen;
+  TapInfo late{"late", &seen, 5};
+  // Enabled when made, before it has a run-loop source.
+  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+                                  kMoves, record, &late);
+  ASSERT_TRUE(tap);
+  EXPECT_EQ(world.enabled_taps(), 1);
+  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled"}));
+  // A movement now waits for the tap, and is delivered once a loop serves its source.
+  std::atomic<bool> delivered{false};
+  std::thread user([&] {
+    user_event(world, {100, 100});
+    delivered = true;
+  });
+  std::this_thread::sleep_for(50ms);  // the event is on its way; nothing serves the tap yet
+  EXPECT_FALSE(delivered.load()) << "the event did not wait for the tap";
+  RunLoopSource source = mach_port_create_run_loop_source(tap.get(), 0);
+  ASSERT_TRUE(source);
+  RunLoopObject* mine = run_loop_get_current();
+  run_loop_add_source(mine, source.get(), RunLoopMode::Common);
+  run_loop_run_until(world.elapsed() + 5s, [&] { return delivered.load(); });
+  user.join();
+  EXPECT_EQ(pointer_at(world), (Point{105, 100})) << "the tap's answer moved the event";
+  EXPECT_EQ(world.enabled_taps(), 1);
+  source.reset();
+  mach_port_invalidate(tap.get());
+}
+
+TEST(SimulatedTaps, EventsWaitingForATapThatGoesAwayGoOn) {
+  auto& world = install_world(taps_desktop());
+  Seen seen;
+  TapInfo gone{"gone", &seen, 5};
+  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
+                                  kMoves, record, &gone);
+  ASSERT_TRUE(tap);
+  std::thread user([&] { user_event(world, {100, 100}); });
+  std::this_thread::sleep_for(50ms);
+  mach_port_invalidate(tap.get());
+  user.join();
+  EXPECT_EQ(pointer_at(world), (Point{100, 100}));
+  EXPECT_TRUE(seen.calls.empty());
+  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "removed"}));
+}
+
 TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
   auto& world = install_world(taps_desktop());
   Seen seen;
