@@ -51,6 +51,7 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
             : run_program("/bin/sh", {"-c", row.shell_setup + "exec \"$0\" move 2", GK_PROGRAM}, options);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "gorvath-kelvo: log \"" + row.log + "\": " + row.reason + "\n");
+    EXPECT_TRUE(testing::one_clean_line(run.err)) << run.err;
     if (row.log.starts_with("/dev/")) continue;
     // What the log holds is whole lines, which a reader of the log can take as they are.
     const std::string written = testing::read_file(row.log);
@@ -74,6 +75,7 @@ TEST(Log, AFifoIsTakenOnlyWhileItHasAReader) {
   std::string quoted = fifo;
   quoted.replace(quoted.find('\n'), 1, "\\n");
   EXPECT_EQ(refused.err, "gorvath-kelvo: log \"" + quoted + "\": a FIFO with no reader\n");
+  EXPECT_TRUE(testing::one_clean_line(refused.err)) << refused.err;
 
   // With one, the run's events arrive there as it goes (a move's log fits in the FIFO's
   // buffer, so the reader may take it all at the end).

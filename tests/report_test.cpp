@@ -10,6 +10,7 @@ namespace gorvath_kelvo {
 namespace {
 
 using testing::Finished;
+using testing::one_clean_line;
 using testing::run_program;
 
 Finished run_on(const std::string& scenario, const std::vector<std::string>& arguments = {}) {
@@ -152,23 +153,6 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
       start = end == std::string::npos ? lines.size() : end + 1;
     }
   }
-}
-
-// Whether the text is valid UTF-8 without a control character but for its final newline.
-bool one_clean_line(const std::string& text) {
-  if (!text.ends_with('\n')) return false;
-  const std::string line = text.substr(0, text.size() - 1);
-  for (std::size_t i = 0; i < line.size();) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c == 0x7f) return false;
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || i + length > line.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {

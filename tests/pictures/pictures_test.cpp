@@ -397,5 +397,139 @@ TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
   fs::remove(scenario);
 }
 
+// A log of `count` menus, each of a header, two displays and Quit.
+std::string log_of_menus(int count) {
+  std::string log = R"({"t":0.5,"event":"button","png":0,"title":null})" "\n";
+  for (int i = 0; i < count; ++i) {
+    log += R"({"t":)" + std::to_string(i + 1) +
+           R"(,"event":"menu","items":[{"title":"Dock pinning off","enabled":false,"action":null,"tag":0,"checked":false,)"
+           R"("view":{"text":"Dock pinning off","symbol":"pin","tint":"secondaryLabelColor"}},{"separator":true},)"
+           R"({"title":"Built-in Retina Display","enabled":true,"action":"pinTo:","tag":1,"checked":false},)"
+           R"({"title":"27-inch Monitor","enabled":true,"action":"pinTo:","tag":2,"checked":true},{"separator":true},)"
+           R"({"title":"Quit Gorvath Kelvo","enabled":true,"action":"quit:","tag":0,"checked":false}]})" "\n";
+  }
+  return log;
+}
+
+TEST(ContactSheet, ALogIsReadOnlyAsARegularFileOfAtMost64MiB) {
+  const fs::path root = testing::scratch_path("logs");
+  fs::create_directories(root / "a-directory");
+  const std::string fifo = (root / "a-fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Larger than the limit without writing it: a file with a hole.
+  const std::string huge = testing::write_file((root / "huge.jsonl").string(), log_of_menus(1));
+  fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+  struct Row {
+    const char* name;
+    std::string log;
+    std::string problem;
+  };
+  const Row rows[] = {
+      {"a name with a line break", (root / "no\nsuch.jsonl").string(), "cannot be read: No such file or directory"},
+      {"a directory", (root / "a-directory").string(), "is a directory"},
+      // Never waited on for a writer.
+      {"a FIFO", fifo, "not a regular file"},
+      {"a device", "/dev/null", "not a regular file"},
+      {"too large", huge, "larger than 64 MiB"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string sheet = (root / "sheet.png").string();
+    const testing::Finished run =
+        testing::run_program(GK_CONTACT_SHEET, {row.log, sheet}, {.environment = {}, .timeout = std::chrono::seconds(10)});
+    EXPECT_EQ(run.status, 1);
+    std::string quoted = row.log;
+    if (const auto at = quoted.find('\n'); at != std::string::npos) quoted.replace(at, 1, "\\n");
+    EXPECT_EQ(run.err, "contact-sheet: log \"" + quoted + "\": " + row.problem + "\n");
+    EXPECT_TRUE(testing::one_clean_line(run.err)) << run.err;
+    EXPECT_FALSE(fs::exists(sheet));
+  }
+  fs::remove_all(root);
+}
+
+TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
+  struct Row {
+    const char* name;
+    int menus;
+    std::vector<std::string> options;
+  };
+  const Row rows[] = {
+      // Far taller than Cairo's largest image in one column, and in four.
+      {"one column", 150, {"--columns", "1"}},
+      {"four columns", 600, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path directory = testing::scratch_path("sheets");
+    fs::create_directories(directory);
+    const std::string log = testing::write_file((directory / "menus.jsonl").string(), log_of_menus(row.menus));
+    std::vector<std::string> arguments{log, (directory / "sheet.png").string()};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const testing::Finished run =
+        testing::run_program(GK_CONTACT_SHEET, arguments, {.environment = {}, .timeout = std::chrono::seconds(100)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // sheet-1.png, sheet-2.png, … and nothing else beside the log.
+    const std::vector<std::string> names = files_in(directory);
+    const std::size_t pages = names.size() - 1;
+    ASSERT_GE(pages, 2u);
+    std::vector<std::string> expected{"menus.jsonl"};
+    for (std::size_t page = 1; page <= pages; ++page) expected.push_back("sheet-" + std::to_string(page) + ".png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    long menus_seen = 0;
+    for (std::size_t page = 1; page <= pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto picture = read_png(directory / ("sheet-" + std::to_string(page) + ".png"));
+      ASSERT_TRUE(picture);
+      EXPECT_LE(picture->width, 8192);
+      EXPECT_LE(picture->height, 8192);
+      if (!row.options.empty()) {
+        // Down the one column, 16 pixels into each cell (left of every title, checkmark
+        // and separator): one long run of the menu's own shade for each menu.
+        int run_length = 0;
+        for (int y = 0; y < picture->height; ++y) {
+          const pictures::Colour c = picture->at(20 + 16, y);
+          const bool menu_shade = c.red >= 239 && c.red <= 243 && c.blue >= 241 && c.blue <= 245 && c.blue > c.red;
+          run_length = menu_shade ? run_length + 1 : 0;
+          menus_seen += run_length == 40 ? 1 : 0;
+        }
+      }
+    }
+    if (!row.options.empty()) {
+      EXPECT_EQ(menus_seen, row.menus);
+    }
+    fs::remove_all(directory);
+  }
+}
+
+TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
+  struct Row {
+    const char* name;
+    std::string shell_setup;
+    std::string output;  ///< in the scratch directory
+    std::string problem;
+  };
+  const Row rows[] = {
+      // 512 bytes at most, and the signal at the limit ignored so that the write fails.
+      {"a file size limit", "ulimit -f 1 && trap '' XFSZ && ", "sheet.png", "File too large"},
+      {"a missing directory", "", "missing/sheet.png", "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path directory = testing::scratch_path("sheets");
+    fs::create_directories(directory);
+    const std::string log = testing::write_file(testing::scratch_path("menus.jsonl"), log_of_menus(3));
+    const std::string output = (directory / row.output).string();
+    const testing::Finished run =
+        testing::run_program("/bin/sh", {"-c", row.shell_setup + "exec \"$0\" \"$1\" \"$2\"", GK_CONTACT_SHEET, log, output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "contact-sheet: output \"" + output + "\": " + row.problem + "\n");
+    EXPECT_EQ(files_in(directory), std::vector<std::string>{});
+    fs::remove_all(directory);
+    fs::remove(log);
+  }
+}
+
 }  // namespace
 }  // namespace gorvath_kelvo
