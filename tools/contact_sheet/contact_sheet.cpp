@@ -1,8 +1,8 @@
 // Turns a log of the simulated desktop into a PNG of every menu it recorded, side by side
 // and numbered as the live pictures are, on further pages when they do not fit on one:
-// contact-sheet LOG OUTPUT.png [--frames DIR] [--columns N]. The menus are drawn by the pictures' own code; the status item shows the
-// program's horse frames from DIR (by default the source tree's), since a log names an
-// image only by its number.
+// contact-sheet LOG OUTPUT.png [--frames DIR] [--columns N]. The menus are drawn by the
+// pictures' own code; the status item shows the program's horse frames from DIR (by
+// default the source tree's), since a log names an image only by its number.
 
 #include <algorithm>
 #include <cmath>

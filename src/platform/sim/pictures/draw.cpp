@@ -93,6 +93,7 @@ void rounded_rect(cairo_t* cr, Rect r, double radius) {
 }
 
 // write(2) of the whole buffer, resumed after partial writes and EINTR: 0, or the errno.
+// The module's own: it links none of the platform code of the program that loads it.
 int write_all(int descriptor, const unsigned char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(descriptor, data, length);
