@@ -10,6 +10,7 @@ namespace gorvath_kelvo {
 namespace {
 
 using testing::Finished;
+using testing::one_clean_line;
 using testing::run_program;
 
 Finished run_on(const std::string& scenario, const std::vector<std::string>& arguments = {}) {
@@ -154,23 +155,6 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
   }
 }
 
-// Whether the text is valid UTF-8 without a control character but for its final newline.
-bool one_clean_line(const std::string& text) {
-  if (!text.ends_with('\n')) return false;
-  const std::string line = text.substr(0, text.size() - 1);
-  for (std::size_t i = 0; i < line.size();) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c == 0x7f) return false;
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || i + length > line.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
   const std::string directory = testing::scratch_path("a-directory");
   ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
@@ -189,6 +173,9 @@ TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
       {"not JSON", file("{"), "not valid JSON: \"parse error at line 1, column 2"},
       {"a number beyond a double", file(R"({"pointer": [1e400, 0]})"), "not valid JSON: \"number overflow"},
       {"a negative one", file(R"({"pointer": [-1e400, 0]})"), "not valid JSON: \"number overflow"},
+      {"a whole number written as a float at 2^63",
+       file(R"({"displays": [{"id": 1, "bounds": [0, 0, 9, 9], "mode": [9223372036854775808.0, 3024]}]})"),
+       "displays[0].mode must be from 0 to 9223372036854775807"},
       {"unknown field", file(R"({"displayz": []})"), "the scenario: unknown field \"displayz\""},
       {"an unknown field with a line break and a stray byte", file("{\"a\\nb\xff\": 1}"),
        "not valid JSON: \"parse error at line 1, column 7"},

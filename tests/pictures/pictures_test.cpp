@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -247,6 +251,284 @@ TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
     EXPECT_EQ(run.err, "gorvath-kelvo: pictures \"" + c.directory + "\": " + c.problem + "\n");
   }
   fs::remove_all(root);
+}
+
+// The bundle on the pictures' scenario of a pin, with pictures into `directory`, through a
+// shell that first runs `shell_setup` (empty: started directly).
+testing::Finished run_pictures(const std::string& directory, const std::string& shell_setup = {},
+                               std::map<std::string, std::string> environment = {}) {
+  environment["GORVATH_KELVO_SIM_DESKTOP"] = std::string(GK_SCENARIOS) + "/pictures-pinned.json";
+  environment["GORVATH_KELVO_SIM_PICTURES"] = directory;
+  const testing::RunOptions options{.environment = environment, .timeout = std::chrono::seconds(10)};
+  if (shell_setup.empty()) return testing::run_program(GK_BUNDLE_PROGRAM, {}, options);
+  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", GK_BUNDLE_PROGRAM}, options);
+}
+
+TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
+  struct Row {
+    const char* name;
+    std::string program;
+    bool draws;
+  };
+  const Row rows[] = {
+      {"the report draws no picture", GK_PROGRAM, false},
+      {"the menu-bar face draws its menus", GK_BUNDLE_PROGRAM, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string directory = testing::scratch_path("pictures");
+    // The dynamic loader's own account of every object it loads, in a file of its own.
+    const std::string loaded = testing::scratch_path("loaded");
+    const testing::Finished run = testing::run_program(
+        row.program, {},
+        {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", std::string(GK_SCENARIOS) + "/pictures-pinned.json"},
+                         {"GORVATH_KELVO_SIM_PICTURES", directory},
+                         {"LD_DEBUG", "files"},
+                         {"LD_DEBUG_OUTPUT", loaded}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string account = testing::read_file(loaded + "." + std::to_string(run.pid));
+    ASSERT_NE(account.find("file=libc.so"), std::string::npos) << "no account of the loaded objects";
+    EXPECT_EQ(account.find("gorvath-kelvo-pictures.so") != std::string::npos, row.draws);
+    EXPECT_EQ(account.find("libcairo") != std::string::npos, row.draws);
+    EXPECT_EQ(files_in(directory).empty(), !row.draws);
+    fs::remove_all(directory);
+    fs::remove(loaded + "." + std::to_string(run.pid));
+  }
+}
+
+TEST(Pictures, APictureIsWrittenWholeOrNotAtAll) {
+  // At most 512 bytes a file, far less than a picture; the signal at the limit ignored so
+  // that the write itself fails.
+  const std::string directory = testing::scratch_path("pictures");
+  const testing::Finished run = run_pictures(directory, "ulimit -f 1 && trap '' XFSZ && ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string expected;
+  for (int i = 0; i < 3; ++i) {
+    expected += "gorvath-kelvo: picture \"" + directory + "/menu-00" + std::to_string(i) + ".png\": File too large\n";
+  }
+  EXPECT_EQ(run.err, expected);
+  // Neither a cut picture nor the file it was being written into is left.
+  EXPECT_EQ(files_in(directory), std::vector<std::string>{});
+  fs::remove_all(directory);
+}
+
+TEST(Pictures, WhatStandsUnderAPicturesNameIsReplacedNeverWrittenThrough) {
+  const std::string directory = testing::scratch_path("pictures");
+  fs::create_directories(directory);
+  // A FIFO that nobody reads, and a link to a file elsewhere.
+  ASSERT_EQ(::mkfifo((directory + "/menu-000.png").c_str(), 0600), 0);
+  const std::string elsewhere = testing::write_file(testing::scratch_path("elsewhere"), "kept");
+  fs::create_symlink(elsewhere, directory + "/menu-001.png");
+  const testing::Finished run = run_pictures(directory);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(files_in(directory), (std::vector<std::string>{"menu-000.png", "menu-001.png", "menu-002.png"}));
+  for (const std::string& name : files_in(directory)) {
+    SCOPED_TRACE(name);
+    // (Reading a FIFO left in place would wait for ever.)
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(directory + "/" + name)));
+    EXPECT_TRUE(read_png(directory + "/" + name));
+  }
+  EXPECT_EQ(testing::read_file(elsewhere), "kept");
+  fs::remove_all(directory);
+  fs::remove(elsewhere);
+}
+
+TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
+  // A display name of 200,000 characters: the menu's row for it, and its header once
+  // pinned to it.
+  const std::string name(200000, 'W');
+  const std::string scenario = testing::write_file(
+      testing::scratch_path("scenario.json"),
+      R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true},
+                       {"id": 2, "bounds": [1512, 0, 1920, 1080], "name": ")" + name + R"("}],
+          "script": [{"open_menu": true}, {"choose": ")" + name + R"("}, {"wait_for": {"taps": 1}},
+                     {"open_menu": true}, {"choose": "Quit Gorvath Kelvo"}]})");
+  const std::string directory = testing::scratch_path("pictures");
+  const std::string log = testing::scratch_path("log.jsonl");
+  const testing::Finished run = testing::run_program(
+      GK_BUNDLE_PROGRAM, {},
+      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario},
+                       {"GORVATH_KELVO_SIM_LOG", log},
+                       {"GORVATH_KELVO_SIM_PICTURES", directory}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto menus = pictures::read_logged_menus(log);
+  ASSERT_TRUE(menus) << menus.error();
+  ASSERT_EQ(menus->size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    SCOPED_TRACE("menu " + std::to_string(i));
+    const auto picture = read_png(fs::path(directory) / ("menu-00" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(picture);
+    pictures::Scene scene;
+    scene.menu = (*menus)[i].menu;
+    scene.map.emplace();
+    const pictures::Layout layout = pictures::lay_out(scene);
+    EXPECT_EQ(picture->width, layout.width);
+    EXPECT_EQ(layout.menu.width, 480);
+    // Between the menu (its shadow spreads 10 pixels) and the map lies only the wallpaper:
+    // no text runs over.
+    const double menu_right = layout.menu.x + layout.menu.width;
+    const Rect gap{menu_right + 11, layout.menu.y, layout.map.x - 1 - (menu_right + 11), layout.menu.height};
+    ASSERT_GT(gap.width, 4);
+    int inked_lines = 0;
+    for (int y = static_cast<int>(gap.y); y < static_cast<int>(gap.y + gap.height); ++y) {
+      int lightest = 255;
+      int darkest = 0;
+      picture->each({gap.x, static_cast<double>(y), gap.width, 1}, [&](int px, int py) {
+        lightest = std::min(lightest, picture->darkness(px, py));
+        darkest = std::max(darkest, picture->darkness(px, py));
+      });
+      inked_lines += darkest - lightest >= 24 ? 1 : 0;
+    }
+    EXPECT_EQ(inked_lines, 0) << "text runs over the gap between the menu and the map";
+    // The cut title still fills its row, up to the menu's edge.
+    for (std::size_t r = 0; r < scene.menu.size(); ++r) {
+      const pictures::MenuRow& row = scene.menu[r];
+      const std::string text = row.view ? row.view->text : row.title;
+      if (text.find(name) == std::string::npos) continue;
+      const Rect right_end{menu_right - 60, layout.rows[r].row.y, 30, layout.rows[r].row.height};
+      int darkest = 0;
+      picture->each(right_end, [&](int x, int y) { darkest = std::max(darkest, picture->darkness(x, y)); });
+      EXPECT_GT(darkest, 128) << "row " << r << " ends short of the menu's edge";
+    }
+  }
+  fs::remove_all(directory);
+  fs::remove(log);
+  fs::remove(scenario);
+}
+
+// A log of `count` menus, each of a header, two displays and Quit.
+std::string log_of_menus(int count) {
+  std::string log = R"({"t":0.5,"event":"button","png":0,"title":null})" "\n";
+  for (int i = 0; i < count; ++i) {
+    log += R"({"t":)" + std::to_string(i + 1) +
+           R"(,"event":"menu","items":[{"title":"Dock pinning off","enabled":false,"action":null,"tag":0,"checked":false,)"
+           R"("view":{"text":"Dock pinning off","symbol":"pin","tint":"secondaryLabelColor"}},{"separator":true},)"
+           R"({"title":"Built-in Retina Display","enabled":true,"action":"pinTo:","tag":1,"checked":false},)"
+           R"({"title":"27-inch Monitor","enabled":true,"action":"pinTo:","tag":2,"checked":true},{"separator":true},)"
+           R"({"title":"Quit Gorvath Kelvo","enabled":true,"action":"quit:","tag":0,"checked":false}]})" "\n";
+  }
+  return log;
+}
+
+TEST(ContactSheet, ALogIsReadOnlyAsARegularFileOfAtMost64MiB) {
+  const fs::path root = testing::scratch_path("logs");
+  fs::create_directories(root / "a-directory");
+  const std::string fifo = (root / "a-fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Larger than the limit without writing it: a file with a hole.
+  const std::string huge = testing::write_file((root / "huge.jsonl").string(), log_of_menus(1));
+  fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+  struct Row {
+    const char* name;
+    std::string log;
+    std::string problem;
+  };
+  const Row rows[] = {
+      {"a name with a line break", (root / "no\nsuch.jsonl").string(), "cannot be read: No such file or directory"},
+      {"a directory", (root / "a-directory").string(), "is a directory"},
+      // Never waited on for a writer.
+      {"a FIFO", fifo, "not a regular file"},
+      {"a device", "/dev/null", "not a regular file"},
+      {"too large", huge, "larger than 64 MiB"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string sheet = (root / "sheet.png").string();
+    const testing::Finished run =
+        testing::run_program(GK_CONTACT_SHEET, {row.log, sheet}, {.environment = {}, .timeout = std::chrono::seconds(10)});
+    EXPECT_EQ(run.status, 1);
+    std::string quoted = row.log;
+    if (const auto at = quoted.find('\n'); at != std::string::npos) quoted.replace(at, 1, "\\n");
+    EXPECT_EQ(run.err, "contact-sheet: log \"" + quoted + "\": " + row.problem + "\n");
+    EXPECT_TRUE(testing::one_clean_line(run.err)) << run.err;
+    EXPECT_FALSE(fs::exists(sheet));
+  }
+  fs::remove_all(root);
+}
+
+TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
+  struct Row {
+    const char* name;
+    int menus;
+    std::vector<std::string> options;
+  };
+  const Row rows[] = {
+      // Far taller than Cairo's largest image in one column, and in four.
+      {"one column", 150, {"--columns", "1"}},
+      {"four columns", 600, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path directory = testing::scratch_path("sheets");
+    fs::create_directories(directory);
+    const std::string log = testing::write_file((directory / "menus.jsonl").string(), log_of_menus(row.menus));
+    std::vector<std::string> arguments{log, (directory / "sheet.png").string()};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    const testing::Finished run =
+        testing::run_program(GK_CONTACT_SHEET, arguments, {.environment = {}, .timeout = std::chrono::seconds(100)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // sheet-1.png, sheet-2.png, … and nothing else beside the log.
+    const std::vector<std::string> names = files_in(directory);
+    const std::size_t pages = names.size() - 1;
+    ASSERT_GE(pages, 2u);
+    std::vector<std::string> expected{"menus.jsonl"};
+    for (std::size_t page = 1; page <= pages; ++page) expected.push_back("sheet-" + std::to_string(page) + ".png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    long menus_seen = 0;
+    for (std::size_t page = 1; page <= pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto picture = read_png(directory / ("sheet-" + std::to_string(page) + ".png"));
+      ASSERT_TRUE(picture);
+      EXPECT_LE(picture->width, 8192);
+      EXPECT_LE(picture->height, 8192);
+      if (!row.options.empty()) {
+        // Down the one column, 16 pixels into each cell (left of every title, checkmark
+        // and separator): one long run of the menu's own shade for each menu.
+        int run_length = 0;
+        for (int y = 0; y < picture->height; ++y) {
+          const pictures::Colour c = picture->at(20 + 16, y);
+          const bool menu_shade = c.red >= 239 && c.red <= 243 && c.blue >= 241 && c.blue <= 245 && c.blue > c.red;
+          run_length = menu_shade ? run_length + 1 : 0;
+          menus_seen += run_length == 40 ? 1 : 0;
+        }
+      }
+    }
+    if (!row.options.empty()) {
+      EXPECT_EQ(menus_seen, row.menus);
+    }
+    fs::remove_all(directory);
+  }
+}
+
+TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
+  struct Row {
+    const char* name;
+    std::string shell_setup;
+    std::string output;  ///< in the scratch directory
+    std::string problem;
+  };
+  const Row rows[] = {
+      // 512 bytes at most, and the signal at the limit ignored so that the write fails.
+      {"a file size limit", "ulimit -f 1 && trap '' XFSZ && ", "sheet.png", "File too large"},
+      {"a missing directory", "", "missing/sheet.png", "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path directory = testing::scratch_path("sheets");
+    fs::create_directories(directory);
+    const std::string log = testing::write_file(testing::scratch_path("menus.jsonl"), log_of_menus(3));
+    const std::string output = (directory / row.output).string();
+    const testing::Finished run =
+        testing::run_program("/bin/sh", {"-c", row.shell_setup + "exec \"$0\" \"$1\" \"$2\"", GK_CONTACT_SHEET, log, output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "contact-sheet: output \"" + output + "\": " + row.problem + "\n");
+    EXPECT_EQ(files_in(directory), std::vector<std::string>{});
+    fs::remove_all(directory);
+    fs::remove(log);
+  }
 }
 
 }  // namespace

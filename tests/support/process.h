@@ -60,6 +60,10 @@ struct ScenarioRun {
 ScenarioRun run_on_desktop(const std::string& program, const std::string& scenario_path,
                            const std::vector<std::string>& arguments = {});
 
+/// Whether the text is one line of valid UTF-8 without a control character but for its
+/// final newline: an error line as the program and its tools write them.
+bool one_clean_line(const std::string& text);
+
 /// A unique scratch path for this test (not created).
 std::string scratch_path(const std::string& name);
 

@@ -1,8 +1,8 @@
-// Turns a log of the simulated desktop into one PNG of every menu it recorded, side by side
-// and numbered as the live pictures are: contact-sheet LOG OUTPUT.png [--frames DIR]
-// [--columns N]. The menus are drawn by the pictures' own code; the status item shows the
-// program's horse frames from DIR (by default the source tree's), since a log names an
-// image only by its number.
+// Turns a log of the simulated desktop into a PNG of every menu it recorded, side by side
+// and numbered as the live pictures are, on further pages when they do not fit on one:
+// contact-sheet LOG OUTPUT.png [--frames DIR] [--columns N]. The menus are drawn by the
+// pictures' own code; the status item shows the program's horse frames from DIR (by
+// default the source tree's), since a log names an image only by its number.
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "platform/sim/pictures/draw.h"
 #include "platform/sim/pictures/logged.h"
 #include "platform/sim/png.h"
+#include "text/render.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ constexpr double kNumberHeight = 22;
 constexpr double kCaptionLine = 16;
 constexpr TextStyle kNumberFont{12, true};
 constexpr TextStyle kCaptionFont{11, false};
+// A cell is as wide as its picture or its captions, but a caption wider than this (a long
+// title chosen) is cut with an ellipsis.
+constexpr double kWidestCaption = 520;
+// The largest page, in pixels each way: well inside Cairo's limit of 32767, and at most
+// 256 MiB of pixels. A log whose menus do not fit on one goes on further pages.
+constexpr double kLargestPage = 8192;
 
 struct Frames {
   std::vector<fs::path> files;
@@ -61,7 +68,9 @@ Frames frames_in(const fs::path& directory) {
   Frames frames;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (entry.path().extension() == ".png") frames.files.push_back(entry.path());
+    // Regular files only: a FIFO named like a frame would never be read to its end.
+    std::error_code not_regular;
+    if (entry.path().extension() == ".png" && entry.is_regular_file(not_regular)) frames.files.push_back(entry.path());
   }
   std::sort(frames.files.begin(), frames.files.end());
   return frames;
@@ -91,6 +100,50 @@ int usage() {
   return 2;
 }
 
+// One line on standard error about a file, its path in the quoted form; status 1.
+int failure(const char* role, const std::string& path, const std::string& problem) {
+  std::fprintf(stderr, "contact-sheet: %s %s: %s\n", role, gorvath_kelvo::text::quoted(path).c_str(), problem.c_str());
+  return 1;
+}
+
+// The file of page `page` (from 1) of `pages`: OUTPUT itself for a single page, otherwise
+// OUTPUT with "-N" before its extension.
+std::string page_path(const std::string& output, std::size_t page, std::size_t pages) {
+  if (pages == 1) return output;
+  const fs::path path(output);
+  return (path.parent_path() / (path.stem().string() + "-" + std::to_string(page) + path.extension().string()))
+      .string();
+}
+
+// How the menus go on pages: cells of one size, so many across and down a page.
+struct Sheet {
+  double cell_width = 0;
+  double cell_height = 0;
+  /// The height a menu's picture may take in its cell; a taller one is cut at its foot.
+  double picture_height = 0;
+  std::size_t across = 0;
+  std::size_t down = 0;
+  std::size_t pages = 0;
+};
+
+Sheet plan(std::size_t count, double widest, double tallest, std::size_t caption_lines, int columns) {
+  Sheet sheet;
+  const double room = kLargestPage - 2 * kSheetMargin;
+  const double captions = kNumberHeight + static_cast<double>(caption_lines) * kCaptionLine + 6;
+  sheet.cell_width = std::min(widest, room);
+  sheet.picture_height = std::min(tallest, room - captions);
+  sheet.cell_height = captions + sheet.picture_height;
+  // As many cells as fit on a page, however many columns were asked for.
+  const auto fitting = [](double length, double cell) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>((length + kCellGap) / (cell + kCellGap)));
+  };
+  sheet.across = std::min({count, static_cast<std::size_t>(columns), fitting(room, sheet.cell_width)});
+  const std::size_t rows = (count + sheet.across - 1) / sheet.across;
+  sheet.down = std::min(rows, fitting(room, sheet.cell_height));
+  sheet.pages = (rows + sheet.down - 1) / sheet.down;
+  return sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,20 +170,14 @@ int main(int argc, char** argv) {
   const std::string& output = positional[1];
 
   auto menus = read_logged_menus(log_path);
-  if (!menus) {
-    std::fprintf(stderr, "contact-sheet: %s: %s\n", log_path.c_str(), menus.error().c_str());
-    return 1;
-  }
-  if (menus->empty()) {
-    std::fprintf(stderr, "contact-sheet: %s: no menu was logged\n", log_path.c_str());
-    return 1;
-  }
+  if (!menus) return failure("log", log_path, menus.error());
+  if (menus->empty()) return failure("log", log_path, "no menu was logged");
 
   Frames frames = frames_in(frames_directory);
   std::vector<Scene> scenes;
   std::vector<Layout> layouts;
-  double cell_width = 0;
-  double picture_height = 0;
+  double widest = 0;
+  double tallest = 0;
   std::size_t caption_lines = 0;
   for (const LoggedMenu& menu : *menus) {
     Scene scene;
@@ -141,46 +188,77 @@ int main(int argc, char** argv) {
       scene.status = std::move(face);
     }
     layouts.push_back(lay_out(scene));
-    cell_width = std::max(cell_width, static_cast<double>(layouts.back().width));
-    picture_height = std::max(picture_height, static_cast<double>(layouts.back().height));
-    caption_lines = std::max(caption_lines, captions(menu).size());
+    widest = std::max(widest, static_cast<double>(layouts.back().width));
+    tallest = std::max(tallest, static_cast<double>(layouts.back().height));
+    const std::vector<std::string> lines = captions(menu);
+    caption_lines = std::max(caption_lines, lines.size());
+    for (const std::string& line : lines) {
+      widest = std::max(widest, std::min(measure_text(line, kCaptionFont).first, kWidestCaption));
+    }
     scenes.push_back(std::move(scene));
   }
   const std::size_t count = scenes.size();
-  const std::size_t across = std::min(count, static_cast<std::size_t>(columns));
-  const std::size_t down = (count + across - 1) / across;
-  const double cell_height = kNumberHeight + picture_height + static_cast<double>(caption_lines) * kCaptionLine + 6;
-  const int width = static_cast<int>(std::ceil(2 * kSheetMargin + across * cell_width + (across - 1) * kCellGap));
-  const int height = static_cast<int>(std::ceil(2 * kSheetMargin + down * cell_height + (down - 1) * kCellGap));
+  const Sheet sheet = plan(count, widest, tallest, caption_lines, columns);
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
-  cairo_paint(cr);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double x = kSheetMargin + static_cast<double>(i % across) * (cell_width + kCellGap);
-    const double y = kSheetMargin + static_cast<double>(i / across) * (cell_height + kCellGap);
-    char number[64];
-    std::snprintf(number, sizeof number, "%03zu  \u00b7  %.3f s", i, (*menus)[i].t / 1000);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
-    draw_text(cr, number, kNumberFont, x, y);
-    cairo_save(cr);
-    cairo_translate(cr, x, y + kNumberHeight);
-    draw(cr, scenes[i], layouts[i]);
-    cairo_restore(cr);
-    double line_y = y + kNumberHeight + layouts[i].height + 4;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-    for (const std::string& line : captions((*menus)[i])) {
-      draw_text(cr, line, kCaptionFont, x, line_y);
-      line_y += kCaptionLine;
+  // Every page is written under a name of its own first, and all take their names only
+  // when all are whole: a failure leaves no page behind.
+  std::vector<std::pair<std::string, std::string>> written;
+  const auto discard = [&] {
+    std::error_code ignored;
+    for (const auto& [temporary, path] : written) fs::remove(temporary, ignored);
+  };
+  const std::size_t per_page = sheet.across * sheet.down;
+  for (std::size_t page = 0; page < sheet.pages; ++page) {
+    const std::size_t first = page * per_page;
+    const std::size_t last = std::min(count, first + per_page);
+    const std::size_t rows = (last - first + sheet.across - 1) / sheet.across;
+    const std::size_t across = std::min(sheet.across, last - first);
+    const int width = static_cast<int>(
+        std::ceil(2 * kSheetMargin + static_cast<double>(across) * (sheet.cell_width + kCellGap) - kCellGap));
+    const int height = static_cast<int>(
+        std::ceil(2 * kSheetMargin + static_cast<double>(rows) * (sheet.cell_height + kCellGap) - kCellGap));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
+    cairo_paint(cr);
+    for (std::size_t i = first; i < last; ++i) {
+      const std::size_t at = i - first;
+      const double x = kSheetMargin + static_cast<double>(at % sheet.across) * (sheet.cell_width + kCellGap);
+      const double y = kSheetMargin + static_cast<double>(at / sheet.across) * (sheet.cell_height + kCellGap);
+      char number[64];
+      std::snprintf(number, sizeof number, "%03zu  \u00b7  %.3f s", i, (*menus)[i].t / 1000);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
+      draw_text(cr, number, kNumberFont, x, y, sheet.cell_width);
+      cairo_save(cr);
+      cairo_translate(cr, x, y + kNumberHeight);
+      cairo_rectangle(cr, 0, 0, sheet.cell_width, sheet.picture_height);
+      cairo_clip(cr);
+      draw(cr, scenes[i], layouts[i]);
+      cairo_restore(cr);
+      double line_y = y + kNumberHeight + std::min(static_cast<double>(layouts[i].height), sheet.picture_height) + 4;
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+      for (const std::string& line : captions((*menus)[i])) {
+        draw_text(cr, line, kCaptionFont, x, line_y, sheet.cell_width);
+        line_y += kCaptionLine;
+      }
     }
+    cairo_destroy(cr);
+    const std::string path = page_path(output, page + 1, sheet.pages);
+    auto temporary = write_png_beside(surface, path);
+    cairo_surface_destroy(surface);
+    if (!temporary) {
+      discard();
+      return failure("output", path, temporary.error());
+    }
+    written.emplace_back(std::move(*temporary), path);
   }
-  cairo_destroy(cr);
-  const auto written = write_png(surface, output);
-  cairo_surface_destroy(surface);
-  if (!written) {
-    std::fprintf(stderr, "contact-sheet: %s: %s\n", output.c_str(), written.error().c_str());
-    return 1;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (auto placed = put_in_place(written[i].first, written[i].second); !placed) {
+      // The pages already in place are whole; the ones after this go.
+      written.erase(written.begin(), written.begin() + static_cast<long>(i) + 1);
+      discard();
+      return failure("output", page_path(output, i + 1, sheet.pages), placed.error());
+    }
   }
   return 0;
 }

@@ -2,16 +2,9 @@
 
 #include "platform/sim/log_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
-
-#include "platform/posix.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -40,26 +33,11 @@ nlohmann::ordered_json to_json(const LogValue& value) {
 
 std::string json_text(const LogValue& value) { return to_json(value).dump(); }
 
-World::Log::~Log() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
+World::Log::~Log() = default;
 
 Status World::Log::open(const std::string& path) {
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) return fail(std::strerror(errno));
-  // Never one of the standard descriptors, even when the process was started without them:
-  // the program's own output must not end up in the log.
-  if (descriptor <= 2) {
-    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
-    const int error = errno;
-    ::close(descriptor);
-    if (moved < 0) return fail(std::strerror(error));
-    descriptor = moved;
-  }
   std::lock_guard lock(mutex_);
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = descriptor;
-  return {};
+  return file_.open(path);
 }
 
 void World::Log::keep() {
@@ -74,7 +52,7 @@ std::vector<std::string> World::Log::lines() const {
 
 void World::Log::write(const World& world, std::string_view event, LogFields fields) {
   std::lock_guard lock(mutex_);
-  if (descriptor_ < 0 && !keep_) return;
+  if (!file_.is_open() && !keep_) return;
   // The time is read under the lock, so that the lines' times never go back.
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(world.elapsed()).count();
   nlohmann::ordered_json line;
@@ -82,11 +60,7 @@ void World::Log::write(const World& world, std::string_view event, LogFields fie
   line["event"] = event;
   for (auto& field : fields) line[field.name] = to_json(field.value);
   std::string text = line.dump();
-  if (descriptor_ >= 0) {
-    text += '\n';
-    static_cast<void>(write_all(descriptor_, text));
-    text.pop_back();
-  }
+  if (file_.is_open()) file_.append(text);
   if (keep_) lines_.push_back(std::move(text));
 }
 

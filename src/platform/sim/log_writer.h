@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/sim/log_file.h"
 #include "platform/sim/log.h"
 #include "platform/sim/world.h"
 
@@ -20,8 +21,8 @@ class World::Log {
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 
-  /// Writes to this file from now on (created or truncated, close-on-exec, never one of the
-  /// standard descriptors 0 to 2).
+  /// Writes to this file from now on (log_file.h: how it is opened, and what a line that
+  /// cannot be written does).
   Status open(const std::string& path);
   /// Keeps the lines in memory from now on.
   void keep();
@@ -31,7 +32,7 @@ class World::Log {
 
  private:
   mutable std::mutex mutex_;
-  int descriptor_ = -1;
+  LogFile file_;
   bool keep_ = false;
   std::vector<std::string> lines_;
 };

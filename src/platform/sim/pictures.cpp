@@ -89,6 +89,20 @@ pictures::DesktopMap desktop_map(World& world) {
   return map;
 }
 
+// The drawing module, loaded when the first picture is drawn: a program that draws none
+// never loads Cairo, Pango and their fonts. Loaded once for the process and never
+// unloaded: worlds come and go in tests.
+Result<const pictures::ModuleEntry*> drawing_module() {
+  static const Result<const pictures::ModuleEntry*> loaded = []() -> Result<const pictures::ModuleEntry*> {
+    void* module = ::dlopen(GK_PICTURES_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return fail(std::string("the drawing module cannot be loaded: ") + ::dlerror());
+    const auto* entry = static_cast<const pictures::ModuleEntry*>(::dlsym(module, pictures::kModuleEntry));
+    if (entry == nullptr) return fail(std::string("the drawing module has no entry: ") + GK_PICTURES_MODULE);
+    return entry;
+  }();
+  return loaded;
+}
+
 }  // namespace
 
 Status World::take_pictures(const std::string& directory) {
@@ -100,16 +114,16 @@ Status World::take_pictures(const std::string& directory) {
 
 Result<std::unique_ptr<World::Pictures>> World::Pictures::open(const std::string& directory) {
   if (directory.empty()) return fail("no directory named");
-  // Loaded once for the process and never unloaded: worlds come and go in tests.
-  void* module = ::dlopen(GK_PICTURES_MODULE, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return fail(std::string("the drawing module cannot be loaded: ") + ::dlerror());
-  const auto* entry = static_cast<const pictures::ModuleEntry*>(::dlsym(module, pictures::kModuleEntry));
-  if (entry == nullptr) return fail(std::string("the drawing module has no entry: ") + GK_PICTURES_MODULE);
+  // The module itself is loaded with the first picture; a module that is not there at all
+  // is found out now, with the directory.
+  if (::access(GK_PICTURES_MODULE, R_OK) != 0) {
+    return fail(std::string("the drawing module cannot be loaded: " GK_PICTURES_MODULE ": ") + std::strerror(errno));
+  }
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) return fail(error.message());
   if (::access(directory.c_str(), W_OK | X_OK) != 0) return fail(std::strerror(errno));
-  return std::unique_ptr<Pictures>(new Pictures(directory, entry));
+  return std::unique_ptr<Pictures>(new Pictures(directory));
 }
 
 void World::Pictures::menu_opened(World& world, const std::vector<MenuItemFacts>& items) {
@@ -121,7 +135,12 @@ void World::Pictures::menu_opened(World& world, const std::vector<MenuItemFacts>
   char name[32];
   std::snprintf(name, sizeof name, "menu-%03d.png", next_++);
   const std::string path = (std::filesystem::path(directory_) / name).string();
-  if (auto written = module_->write_picture(scene, path); !written) {
+  const Status written = [&]() -> Status {
+    const auto module = drawing_module();
+    if (!module) return fail(module.error());
+    return (*module)->write_picture(scene, path);
+  }();
+  if (!written) {
     std::fprintf(stderr, "gorvath-kelvo: picture %s: %s\n", text::quoted(path).c_str(), written.error().c_str());
   }
 }

@@ -1,15 +1,10 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sim/regular_file.h"
 #include "platform/sim/world.h"
 #include "text/render.h"
 
@@ -50,17 +45,27 @@ double number(const json& value, std::string_view where) {
 }
 
 std::int64_t integer(const json& value, std::string_view where, std::int64_t lo, std::int64_t hi) {
-  bool whole = value.is_number_integer() ||
-               (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>());
-  if (!whole) invalid(std::string(where) + " must be a whole number");
-  if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) {
+  const auto out_of_range = [&] {
     invalid(std::string(where) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+  };
+  std::int64_t whole = 0;
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (hi < 0 || u > static_cast<std::uint64_t>(hi)) out_of_range();
+    whole = static_cast<std::int64_t>(u);
+  } else if (value.is_number_integer()) {
+    whole = value.get<std::int64_t>();
+  } else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>()) {
+    // Checked against 2^63 exactly before the conversion: the largest int64 as a double
+    // rounds up to 2^63, which is out of range.
+    const double d = value.get<double>();
+    if (!(d >= -0x1p63 && d < 0x1p63)) out_of_range();
+    whole = static_cast<std::int64_t>(d);
+  } else {
+    invalid(std::string(where) + " must be a whole number");
   }
-  double d = value.get<double>();
-  if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
-    invalid(std::string(where) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-  }
-  return value.is_number_float() ? static_cast<std::int64_t>(d) : value.get<std::int64_t>();
+  if (whole < lo || whole > hi) out_of_range();
+  return whole;
 }
 
 std::string text(const json& value, std::string_view where) {
@@ -328,7 +333,13 @@ Step step(const json& value, std::string_view where) {
   if (kind == "pointer" || kind == "drag") {
     extras({"delta"});
     PointerStep p{point(v, w + "." + kind), {}, kind == "drag"};
-    if (value.contains("delta")) p.delta = point(value["delta"], w + ".delta");
+    if (value.contains("delta")) {
+      p.delta = point(value["delta"], w + ".delta");
+      // An event carries its deltas as 64-bit integers.
+      for (double d : {p.delta.x, p.delta.y}) {
+        if (!(d >= -0x1p63 && d < 0x1p63)) invalid(w + ".delta must be from -2^63 to less than 2^63");
+      }
+    }
     s.action = p;
   } else if (kind == "open_menu") {
     extras({});
@@ -503,31 +514,9 @@ Result<Scenario> parse_scenario(std::string_view json_text) {
 }
 
 Result<Scenario> load_scenario_file(const std::string& path) {
-  // Opened without waiting, so that a FIFO without a writer is refused rather than waited on.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  struct Closer {
-    int descriptor;
-    ~Closer() { ::close(descriptor); }
-  } closer{descriptor};
-  struct stat facts {};
-  if (::fstat(descriptor, &facts) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  if (S_ISDIR(facts.st_mode)) return fail("is a directory");
-  if (!S_ISREG(facts.st_mode)) return fail("not a regular file");
-  const std::string too_large = "larger than " + std::to_string(kLargestScenario / (1024 * 1024)) + " MiB";
-  if (facts.st_size > static_cast<off_t>(kLargestScenario)) return fail(too_large);
-  // Read to its end, however it changes meanwhile, but never beyond the limit.
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kLargestScenario) return fail(too_large);
-  }
-  return parse_scenario(text);
+  auto text = read_regular_file(path, kLargestScenario);
+  if (!text) return fail(text.error());
+  return parse_scenario(*text);
 }
 
 }  // namespace gorvath_kelvo::platform::sim

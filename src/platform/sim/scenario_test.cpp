@@ -153,5 +153,85 @@ TEST(Scenario, RefusesWhatDoesNotFollowTheContract) {
   }
 }
 
+TEST(Scenario, AWholeNumberWrittenAsAFloatHasTheRangeOfItsIntegerForm) {
+  // Every whole-number field, with X for its value. 2^63 written as a float must be refused
+  // like the integer 2^63: as a double, the largest int64 rounds up to it.
+  const char* const fields[] = {
+      R"({"displays": [{"id": X, "bounds": [0, 0, 1, 1]}]})",
+      R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1], "mode": [X, 1]}]})",
+      R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1], "mode": [1, X]}]})",
+      R"({"dock": {"display": X}})",
+      R"({"dock": {"pid": X}})",
+      R"({"dock": {"pushes": X}})",
+      R"({"dock": {"delay_ms": X}})",
+      R"({"dock": {"ax": {"error": X}}})",
+      R"({"faults": {"display_list": X}})",
+      R"({"faults": {"warp": X}})",
+      R"({"faults": {"tap_timeout_ms": X}})",
+      R"({"faults": {"socketpair": X}})",
+      R"({"faults": {"thread": X}})",
+      R"({"faults": {"signal": X}})",
+      R"({"faults": {"image": X}})",
+      R"({"script": [{"delay_ms": X}]})",
+      R"({"script": [{"wait_for": {"dock": X}}]})",
+      R"({"script": [{"wait_for": {"taps": X}}]})",
+      R"({"script": [{"wait_for": {"taps": 1}, "timeout_ms": X}]})",
+  };
+  struct Value {
+    const char* as_float;
+    const char* as_integer;
+  };
+  const Value values[] = {
+      {"9223372036854775808.0", "9223372036854775808"},
+      {"-9223372036854775808.0", "-9223372036854775808"},
+      {"1e19", "10000000000000000000"},
+      {"-1e19", "-9223372036854775808"},
+      {"18446744073709551616.0", "18446744073709551615"},
+  };
+  const auto with = [](std::string text, const char* value) { return text.replace(text.find('X'), 1, value); };
+  for (const char* field : fields) {
+    for (const Value& value : values) {
+      SCOPED_TRACE(with(field, value.as_float));
+      const auto as_float = parse_scenario(with(field, value.as_float));
+      const auto as_integer = parse_scenario(with(field, value.as_integer));
+      ASSERT_FALSE(as_integer.has_value());
+      ASSERT_FALSE(as_float.has_value());
+      EXPECT_EQ(as_float.error(), as_integer.error());
+      EXPECT_NE(as_float.error().find(" must be from "), std::string::npos) << as_float.error();
+    }
+  }
+  // The largest whole doubles within range still read exactly.
+  const auto largest = parse_scenario(R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1],
+                                          "mode": [9223372036854774784.0, 9223372036854775807]}]})");
+  ASSERT_TRUE(largest.has_value()) << largest.error();
+  EXPECT_EQ(largest->displays[0].mode,
+            (std::pair<std::uint64_t, std::uint64_t>{9223372036854774784u, 9223372036854775807u}));
+}
+
+TEST(Scenario, APointerDeltaMustFitAnEventsIntegerField) {
+  struct Row {
+    const char* delta;
+    bool accepted;
+  };
+  const Row rows[] = {
+      {"[9223372036854774784.0, 0]", true},  // the largest double below 2^63
+      {"[0, -9223372036854775808]", true},
+      {"[9223372036854775808.0, 0]", false},
+      {"[0, -1e19]", false},
+      {"[1e300, 0]", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.delta);
+    for (const char* kind : {"pointer", "drag"}) {
+      const auto s = parse_scenario(std::string(R"({"script": [{")") + kind + R"(": [1, 1], "delta": )" + row.delta +
+                                    "}]}");
+      ASSERT_EQ(s.has_value(), row.accepted);
+      if (!s) {
+        EXPECT_EQ(s.error(), "script[0].delta must be from -2^63 to less than 2^63");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gorvath_kelvo::platform::sim

@@ -193,8 +193,9 @@ class World {
   /// Draws a picture of every menu from now on as it opens (`open_menu`, `choose`):
   /// DIRECTORY/menu-000.png, menu-001.png, … in the order menus open, each the menu bar
   /// around the status item, the menu and a map of the desktop. The directory is made when
-  /// it is missing. Loads the drawing code, which nothing loads otherwise; the message says
-  /// why pictures cannot be taken. Call it before the script starts.
+  /// it is missing. The drawing code is loaded when the first picture is drawn, and
+  /// nothing loads it otherwise; the message says why pictures cannot be taken. Call it
+  /// before the script starts.
   Status take_pictures(const std::string& directory);
 
   /// Keeps every log line in memory from now on, for `log_lines` (in-process tests).

@@ -11,6 +11,7 @@
 #include "platform/sim/log.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/leak_check.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -54,8 +55,10 @@ void application_terminate(ApplicationObject*) {
   }
   sim::log(sim::World::current(), "terminate");
   // The framework ends the process with exit(0); ending it at once spares the world's and
-  // the program's other threads from running into torn-down statics.
+  // the program's other threads from running into torn-down statics. The leak check that
+  // exit would run runs first.
   std::fflush(nullptr);
+  sim::check_leaks_before_ending();
   std::_Exit(0);
 }
 

@@ -1,13 +1,17 @@
 #include "platform/sim/pictures/draw.h"
 
+#include <fcntl.h>
 #include <pango/pangocairo.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <numbers>
@@ -34,6 +38,10 @@ constexpr double kMenuRadius = 6;
 constexpr double kMargin = 16;
 constexpr double kBottomMargin = 18;
 constexpr TextStyle kMenuFont{13.5, false};
+// The widest a menu gets, and the widest a status item's title: a longer title, or a
+// header's longer label, is cut in the middle with an ellipsis, as the system cuts a menu
+// item's title that its menu cannot hold.
+constexpr double kMaxMenuWidth = 480;
 
 // The map beside the menu.
 constexpr double kMapGap = 20;
@@ -84,6 +92,21 @@ void rounded_rect(cairo_t* cr, Rect r, double radius) {
   cairo_close_path(cr);
 }
 
+// write(2) of the whole buffer, resumed after partial writes and EINTR: 0, or the errno.
+// The module's own: it links none of the platform code of the program that loads it.
+int write_all(int descriptor, const unsigned char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(descriptor, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 Rect inset(Rect r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
 // One Pango context for measuring and drawing alike, so that a text takes on the picture
@@ -110,8 +133,31 @@ struct LayoutRelease {
 };
 using TextLayout = std::unique_ptr<PangoLayout, LayoutRelease>;
 
-// A free text font close to the system's, then one that every Debian system has.
-TextLayout text_layout(const std::string& text, TextStyle style, double max_width) {
+// Code points of a text that are laid out from each of its ends: far more than a line
+// shows at any width a picture gives it, and few enough that Pango's widths, in ints of
+// 1/1024 pixel, cannot overflow.
+constexpr std::size_t kLaidFromEachEnd = 1000;
+
+// The text, or for a longer one its first and last kLaidFromEachEnd code points: what any
+// ellipsis of it shows.
+std::string laid_part(const std::string& text) {
+  if (text.size() <= 2 * kLaidFromEachEnd) return text;
+  const auto is_lead = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80; };
+  std::size_t head = 0;
+  for (std::size_t points = 0; head < text.size(); ++head) {
+    if (is_lead(head) && points++ == kLaidFromEachEnd) break;
+  }
+  std::size_t tail = text.size();
+  for (std::size_t points = 0; tail > 0 && points < kLaidFromEachEnd;) points += is_lead(--tail) ? 1 : 0;
+  if (head >= tail) return text;
+  return text.substr(0, head) + text.substr(tail);
+}
+
+// A free text font close to the system's, then one that every Debian system has. With a
+// `max_width`, a longer text is cut where `ellipsize` says.
+TextLayout text_layout(const std::string& whole_text, TextStyle style, double max_width,
+                       PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END) {
+  const std::string text = laid_part(whole_text);
   TextLayout layout(pango_layout_new(text_context()));
   PangoFontDescription* font = pango_font_description_from_string("Inter, DejaVu Sans");
   pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
@@ -120,7 +166,7 @@ TextLayout text_layout(const std::string& text, TextStyle style, double max_widt
   pango_font_description_free(font);
   if (max_width > 0) {
     pango_layout_set_width(layout.get(), static_cast<int>(max_width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    pango_layout_set_ellipsize(layout.get(), ellipsize);
   }
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
   return layout;
@@ -134,8 +180,9 @@ std::pair<double, double> extent(PangoLayout* layout) {
 
 // Draws a text vertically centred in a band, its top on a whole pixel.
 void draw_text_centred(cairo_t* cr, const std::string& text, TextStyle style, double x, double band_y,
-                       double band_height, double max_width = 0) {
-  TextLayout layout = text_layout(text, style, max_width);
+                       double band_height, double max_width = 0,
+                       PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END) {
+  TextLayout layout = text_layout(text, style, max_width, ellipsize);
   const double height = extent(layout.get()).second;
   cairo_move_to(cr, x, std::round(band_y + (band_height - height) / 2));
   pango_cairo_show_layout(cr, layout.get());
@@ -146,12 +193,12 @@ double status_contents_width(const StatusFace& face) {
   double width = face.rgba.empty() ? 0 : face.width;
   if (face.title) {
     if (width > 0) width += kStatusTitleGap;
-    width += measure_text(*face.title, kMenuFont).first;
+    width += std::min(measure_text(*face.title, kMenuFont).first, kMaxMenuWidth);
   }
   return std::ceil(width);
 }
 
-// A row's height and the menu width it needs.
+// A row's height and the menu width it needs to show all of its title.
 std::pair<double, double> row_size(const MenuRow& row) {
   if (row.separator) return {kSeparatorHeight, 0};
   if (row.view) {
@@ -277,7 +324,7 @@ void draw_status_item(cairo_t* cr, const StatusFace& face, const Layout& layout)
   }
   if (face.title) {
     set_colour(cr, kLabel);
-    draw_text_centred(cr, *face.title, kMenuFont, x, 0, kBarHeight);
+    draw_text_centred(cr, *face.title, kMenuFont, x, 0, kBarHeight, kMaxMenuWidth);
   }
 }
 
@@ -322,7 +369,8 @@ void draw_menu(cairo_t* cr, const Scene& scene, const Layout& layout) {
       }
       set_colour(cr, kLabel);
       draw_text_centred(cr, view.text, {view.font_size, view.semibold}, box.row.x + view.label_x, box.row.y,
-                        box.row.height);
+                        box.row.height, std::max(box.row.width - view.label_x - view.trailing, 1.0),
+                        PANGO_ELLIPSIZE_MIDDLE);
       continue;
     }
     set_colour(cr, row.enabled ? kLabel : kTertiaryLabel);
@@ -331,7 +379,8 @@ void draw_menu(cairo_t* cr, const Scene& scene, const Layout& layout) {
       draw_symbol(cr, "checkmark",
                   {box.check.x, std::round(box.check.y + (box.check.height - size) / 2), size, size});
     }
-    draw_text_centred(cr, row.title, kMenuFont, box.text.x, box.text.y, box.text.height);
+    draw_text_centred(cr, row.title, kMenuFont, box.text.x, box.text.y, box.text.height,
+                      box.row.width - kTextX - kTextTrailing, PANGO_ELLIPSIZE_MIDDLE);
   }
 }
 
@@ -508,8 +557,8 @@ std::pair<double, double> measure_text(const std::string& text, TextStyle style)
   return extent(layout.get());
 }
 
-void draw_text(cairo_t* cr, const std::string& text, TextStyle style, double x, double y) {
-  TextLayout layout = text_layout(text, style, 0);
+void draw_text(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double max_width) {
+  TextLayout layout = text_layout(text, style, max_width);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout.get());
 }
@@ -566,7 +615,7 @@ Layout lay_out(const Scene& scene) {
     heights.push_back(height);
     menu_width = std::max(menu_width, width);
   }
-  menu_width = std::ceil(menu_width);
+  menu_width = std::ceil(std::min(menu_width, kMaxMenuWidth));
   for (double height : heights) {
     RowBox box;
     box.row = {kStatusX, y, menu_width, height};
@@ -623,28 +672,55 @@ void draw(cairo_t* cr, const Scene& scene, const Layout& layout) {
   cairo_restore(cr);
 }
 
-Status write_png(cairo_surface_t* surface, const std::string& path) {
-  // Written through a file of our own, so that a failure can say what the system said.
-  std::FILE* file = std::fopen(path.c_str(), "wbe");
-  if (file == nullptr) return fail(std::strerror(errno));
-  int write_error = 0;
+Result<std::string> write_png_beside(cairo_surface_t* surface, const std::string& path) {
+  if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+    return fail(cairo_status_to_string(status));
+  }
+  // A name of its own beside the final one, hidden, made afresh: with the permissions a new
+  // file gets there (the umask), and never anything that stood there before.
+  static std::atomic<unsigned> made{0};
+  const std::filesystem::path final_path(path);
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; descriptor < 0; ++attempt) {
+    temporary = (final_path.parent_path() / ("." + final_path.filename().string() + ".tmp-" +
+                                             std::to_string(::getpid()) + "-" + std::to_string(made++)))
+                    .string();
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && (errno != EEXIST || attempt == 100)) return fail(std::strerror(errno));
+  }
   struct Sink {
-    std::FILE* file;
-    int* error;
-  } sink{file, &write_error};
+    int descriptor;
+    int error;
+  } sink{descriptor, 0};
   const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     auto* to = static_cast<Sink*>(closure);
-    if (std::fwrite(data, 1, length, to->file) == length) return CAIRO_STATUS_SUCCESS;
-    *to->error = errno;
-    return CAIRO_STATUS_WRITE_ERROR;
+    to->error = write_all(to->descriptor, data, length);
+    return to->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   };
   const cairo_status_t written = cairo_surface_write_to_png_stream(surface, write, &sink);
-  const bool closed = std::fclose(file) == 0;
-  if (written != CAIRO_STATUS_SUCCESS) {
-    return fail(write_error != 0 ? std::strerror(write_error) : cairo_status_to_string(written));
+  const int close_error = ::close(descriptor) == 0 ? 0 : errno;
+  if (written != CAIRO_STATUS_SUCCESS || close_error != 0) {
+    ::unlink(temporary.c_str());
+    if (sink.error != 0) return fail(std::strerror(sink.error));
+    return fail(written != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(written) : std::strerror(close_error));
   }
-  if (!closed) return fail(std::strerror(errno));
+  return temporary;
+}
+
+Status put_in_place(const std::string& temporary, const std::string& path) {
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return fail(std::strerror(error));
+  }
   return {};
+}
+
+Status write_png(cairo_surface_t* surface, const std::string& path) {
+  auto temporary = write_png_beside(surface, path);
+  if (!temporary) return fail(temporary.error());
+  return put_in_place(*temporary, path);
 }
 
 Status write_picture(const Scene& scene, const std::string& path) {

@@ -58,20 +58,31 @@ struct Layout {
   double map_scale = 0;
 };
 
-/// Lays the scene out: the menu as wide as its widest title or view, rows 22 pixels high
-/// (separators 11, custom views their own height), the map beside the menu as high as the
-/// menu. Measures text with the fonts the picture is drawn with.
+/// Lays the scene out: the menu as wide as its widest title or view but at most 480 pixels
+/// (a longer title or header label is cut in the middle with an ellipsis), rows 22 pixels
+/// high (separators 11, custom views their own height), the map beside the menu as high as
+/// the menu. Measures text with the fonts the picture is drawn with.
 Layout lay_out(const Scene& scene);
 
 /// Draws the scene with `cr`'s origin at the picture's top left corner.
 void draw(cairo_t* cr, const Scene& scene, const Layout& layout);
 
-/// Draws the scene into a PNG file of the layout's size; the message says why it could
-/// not be written.
+/// Draws the scene into a PNG file of the layout's size (as `write_png` writes it); the
+/// message says why it could not be written.
 Status write_picture(const Scene& scene, const std::string& path);
 
-/// Writes an image surface to a PNG file; the message says why it could not be written.
+/// Writes an image surface to a PNG file: whole or not at all. The file is written under a
+/// hidden name of its own in the same directory and then renamed to `path`, replacing
+/// whatever had that name (a file, a FIFO, a link: never written through, never waited
+/// on). On failure nothing is left behind and the message says why.
 Status write_png(cairo_surface_t* surface, const std::string& path);
+
+/// `write_png` in two steps, for several files that should appear together: writes the
+/// surface to a new hidden file beside `path` and gives that file's path (on failure
+/// nothing is left behind)…
+Result<std::string> write_png_beside(cairo_surface_t* surface, const std::string& path);
+/// …and renames it to `path` (on failure the hidden file is removed).
+Status put_in_place(const std::string& temporary, const std::string& path);
 
 /// The strips a pin guards, in desktop points: along the Dock edge of every display other
 /// than the Dock's, 2 points deep, leaving 8 points free at each end of the edge and where
@@ -85,7 +96,8 @@ struct TextStyle {
 };
 /// The width and height a text takes in the pictures' font.
 std::pair<double, double> measure_text(const std::string& text, TextStyle style);
-/// Draws a text with its top left corner at (x, y) in the source colour of `cr`.
-void draw_text(cairo_t* cr, const std::string& text, TextStyle style, double x, double y);
+/// Draws a text with its top left corner at (x, y) in the source colour of `cr`; with a
+/// `max_width`, a longer text is cut at its end with an ellipsis.
+void draw_text(cairo_t* cr, const std::string& text, TextStyle style, double x, double y, double max_width = 0);
 
 }  // namespace gorvath_kelvo::platform::sim::pictures

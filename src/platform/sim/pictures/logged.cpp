@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
+#include <string_view>
+
+#include "platform/sim/regular_file.h"
 
 namespace gorvath_kelvo::platform::sim::pictures {
 
@@ -43,14 +44,15 @@ MenuRow logged_row(const json& item) {
 }  // namespace
 
 Result<std::vector<LoggedMenu>> read_logged_menus(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return fail("is a directory");
-  std::ifstream in(path);
-  if (!in) return fail("cannot be read");
+  const auto log = read_regular_file(path, kLargestLog);
+  if (!log) return fail(log.error());
   std::vector<LoggedMenu> menus;
   LoggedMenu now;
-  std::string text;
-  for (long number = 1; std::getline(in, text); ++number) {
+  std::string_view rest = *log;
+  for (long number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view text = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (text.empty()) continue;
     const json line = json::parse(text, nullptr, false);
     if (!line.is_object() || !line.contains("event") || !line["event"].is_string()) {

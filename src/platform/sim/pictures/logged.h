@@ -2,6 +2,7 @@
 
 // The menus a log of the simulated desktop recorded, read back for pictures of them.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,13 @@ struct LoggedMenu {
   bool chosen_ok = false;
 };
 
-/// The menus of a log file (JSON lines), in order; the message names the line that is not
-/// a JSON object with an "event".
+/// The largest log that is read back.
+inline constexpr std::size_t kLargestLog = std::size_t{64} << 20;
+
+/// The menus of a log file (JSON lines), in order. The log is read as the simulated desktop
+/// reads a scenario (regular_file.h): a regular file of at most `kLargestLog` bytes, or the
+/// message says why not; the message also names the first line that is not a JSON object
+/// with an "event".
 Result<std::vector<LoggedMenu>> read_logged_menus(const std::string& path);
 
 }  // namespace gorvath_kelvo::platform::sim::pictures
