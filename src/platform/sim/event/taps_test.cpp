@@ -211,13 +211,18 @@ TEST(SimulatedTaps, ATapWhoseSourceNoLoopServesTimesOut) {
   EXPECT_FALSE(run_loop_has_source(mine, tap.source.get()));
 }
 
+// A tap as the system makes it, with no run-loop source yet.
+EventTap bare_tap(TapInfo& info) {
+  return event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default, kMoves,
+                          record, &info);
+}
+
 TEST(SimulatedTaps, ATapHoldsEventsBackFromItsCreationUntilALoopServesIt) {
   auto& world = install_world(taps_desktop());
   Seen seen;
   TapInfo late{"late", &seen, 5};
   // Enabled when made, before it has a run-loop source.
-  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
-                                  kMoves, record, &late);
+  EventTap tap = bare_tap(late);
   ASSERT_TRUE(tap);
   EXPECT_EQ(world.enabled_taps(), 1);
   EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled"}));
@@ -245,8 +250,7 @@ TEST(SimulatedTaps, EventsWaitingForATapThatGoesAwayGoOn) {
   auto& world = install_world(taps_desktop());
   Seen seen;
   TapInfo gone{"gone", &seen, 5};
-  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
-                                  kMoves, record, &gone);
+  EventTap tap = bare_tap(gone);
   ASSERT_TRUE(tap);
   std::thread user([&] { user_event(world, {100, 100}); });
   std::this_thread::sleep_for(50ms);
