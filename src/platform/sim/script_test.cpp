@@ -71,9 +71,8 @@ TEST(Script, SignalsThisProcessAndDisablesTaps) {
   EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
                                   EventMask{1} << 5, [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; },
                                   nullptr);
-  ASSERT_TRUE(tap);
+  ASSERT_TRUE(tap);  // enabled as it is made
   world.start_script();
-  event_tap_enable(tap.get(), true);
   ASSERT_TRUE(eventually([&] { return signalled->load(); }));
   EXPECT_EQ(world.enabled_taps(), 0);
   const auto taps = logged(world, "tap");
