@@ -26,6 +26,19 @@
 #      method GNUstep lacks is compared with the Objective-C declaration of Apple's page on
 #      scripts/objc-methods-gnustep-lacks.tsv instead. It needs no Darwin headers, so it runs
 #      also when steps 2 and 3 are skipped for want of them.
+#   5. The README's Mac build through the project's own CMake (cmake/darwin-toolchain.cmake:
+#      clang 19, the Darwin header set, ld64.lld against the stubs of step 3, llvm-libtool-darwin,
+#      llvm-lipo, scripts/codesign-standin for codesign), -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF,
+#      universal: the bundle is then read as a Mac reads it (scripts/check-bundle.py: Info.plist
+#      parses, its executable, identifier, LSUIElement and LSMinimumSystemVersion, which must be
+#      each slice's LC_BUILD_VERSION minos; the signing came after the last change), built again
+#      after deleting the bundle and after touching its Info.plist, and read again; a deployment
+#      target below the minimum must be refused at configure time, and one above it must reach
+#      both the compile flags and Info.plist.
+#   6. The simulated desktop and every test source (but the pictures' module and tests)
+#      compiled for macOS on both architectures, not linked: GoogleTest's, nlohmann-json's,
+#      libpng's and ICU's own headers serve for Darwin too, and <dlfcn.h> and <spawn.h>, which
+#      the Darwin header set lacks, come from scripts/darwin-missing-headers.
 #
 # What the link proves: every function and variable the program imports is one our
 # declarations give to a library the program links (so a misspelled C name, a name from an
@@ -50,8 +63,8 @@
 #                                           copies of the tree (build-macos/prove/) and prints
 #                                           which step catches each: every defect must be
 #                                           caught by some step
-# GK_CHECK_STEPS (for --prove) runs only the steps it names: 1, 2 (with 3, which links step
-# 2's objects) and 4, for example GK_CHECK_STEPS=14.
+# GK_CHECK_STEPS runs only the steps it names: 1, 2 (with 3, which links step 2's objects),
+# 4, 5 and 6, for example GK_CHECK_STEPS=14.
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,7 +77,7 @@ case "${1:-}" in
   --prove) mode=prove ;;
   *) echo "usage: $0 [--selftest | --prove]" >&2; exit 2 ;;
 esac
-steps=${GK_CHECK_STEPS:-1234}
+steps=${GK_CHECK_STEPS:-123456}
 wanted() { [[ $steps == *$1* ]]; }
 
 # The defects --prove plants: a name, then file<TAB>sed expression pairs (each must change its
@@ -163,6 +176,138 @@ objc_step() {
   scripts/check-objc.sh
 }
 
+# Steps 5 and 6 need the Darwin header set.
+cmake_step() {
+  echo "== 5. The README's Mac build through CMake (cmake/darwin-toolchain.cmake, universal)"
+  local out=$root/$build/cmake tools=$root/$build/cmake-tools stubs=$root/$build/cmake-stubs
+  rm -rf "$tools" "$stubs"
+  mkdir -p "$tools"
+  ln -s "$(command -v llvm-lipo-19)" "$tools/lipo"
+  ln -s "$(command -v llvm-libtool-darwin-19)" "$tools/libtool"
+  ln -s "$(command -v ld64.lld-19)" "$tools/ld64.lld"
+  ln -s "$(command -v llvm-install-name-tool-19)" "$tools/install_name_tool"
+  ln -s "$root/scripts/codesign-standin" "$tools/codesign"
+  "${declarations[@]}" tbd --out "$stubs" >/dev/null
+  export GK_CODESIGN_LOG=$root/$build/codesign.log
+  rm -f "$GK_CODESIGN_LOG"
+  mac_configure() {
+    local directory=$1
+    shift
+    cmake -S "$root" -B "$directory" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
+      -DGK_DARWIN_SYSROOT="$sysroot" -DGK_DARWIN_STUBS="$stubs" -DGK_DARWIN_TOOLS="$tools" \
+      -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF -DGK_WERROR=ON "$@"
+  }
+  mac_build() {
+    if ! cmake --build "$out" -j"$parallel" >"$out.build.log" 2>&1; then
+      echo "   FAILED the build ($1): $(grep -m1 -E 'error|Error' "$out.build.log")"
+      echo "          full output: $out.build.log"
+      return 1
+    fi
+  }
+  local app="$out/Gorvath Kelvo.app"
+  read_bundle() { python3 "$root/scripts/check-bundle.py" "$app" "$1" "$objdump_otool" "$GK_CODESIGN_LOG"; }
+  if ! mac_configure "$out" >"$out.configure.log" 2>&1; then
+    echo "   FAILED to configure: $(grep -m1 -A2 'Error' "$out.configure.log" | tr '\n' ' ')"
+    return 1
+  fi
+  mac_build "the README's" || return 1
+  echo "   ok  $(llvm-lipo-19 -info "$out/gorvath-kelvo" | sed 's/.*are: //') built with cmake --build"
+  read_bundle "$minimum" || return 1
+  rm -rf "$app"
+  mac_build "after deleting the bundle" || return 1
+  echo "   after deleting the bundle:"
+  read_bundle "$minimum" || return 1
+  touch "$app/Contents/Info.plist"
+  mac_build "after touching Info.plist" || return 1
+  echo "   after touching Info.plist:"
+  read_bundle "$minimum" || return 1
+  local refused=$out-refused
+  rm -rf "$refused"
+  if mac_configure "$refused" -DCMAKE_OSX_DEPLOYMENT_TARGET=13.0 >"$refused.log" 2>&1; then
+    echo "   FAILED: a deployment target of 13.0, below $minimum, was accepted"
+    return 1
+  fi
+  echo "   ok  a deployment target of 13.0 is refused: $(grep -m1 'is below macOS' "$refused.log" | sed 's/^ *//')"
+  local later=$out-14
+  rm -rf "$later"
+  mac_configure "$later" -DCMAKE_OSX_DEPLOYMENT_TARGET=14.0 >"$later.log" 2>&1
+  if ! grep -q -- '-mmacosx-version-min=14.0' "$later/CMakeFiles/gorvath-kelvo.dir/flags.make" ||
+     ! python3 -c 'import plistlib,sys; sys.exit(plistlib.load(open(sys.argv[1],"rb"))["LSMinimumSystemVersion"] != "14.0")' \
+       "$later/bundles/gorvath-kelvo/Info.plist"; then
+    echo "   FAILED: a deployment target of 14.0 does not reach both the compile and Info.plist"
+    return 1
+  fi
+  echo "   ok  a deployment target of 14.0 reaches the compile (-mmacosx-version-min=14.0) and Info.plist"
+}
+
+sim_step() {
+  echo "== 6. The simulated desktop and the tests compiled for ${archs[*]} macOS (not linked)"
+  local out=$root/$build/sim headers=$root/$build/sim/headers
+  rm -rf "$out"
+  mkdir -p "$headers/include/platform/sim" "$headers/libraries" "$out/unity" "$out/logs"
+  # The include roots the project's CMake makes: the platform headers, the modules, world.h.
+  ln -s "$root"/src/platform/*.h "$headers/include/platform/"
+  local module
+  for module in base text layout dock movement lock cpu horse menu main; do ln -s "$root/src/$module" "$headers/include/$module"; done
+  ln -s "$root/src/platform/sim/world.h" "$headers/include/platform/sim/world.h"
+  # Only these libraries' headers, not the rest of /usr/include.
+  ln -s /usr/include/gtest /usr/include/gmock /usr/include/nlohmann /usr/include/unicode "$headers/libraries/"
+  ln -s /usr/include/libpng16/png.h /usr/include/libpng16/pngconf.h /usr/include/libpng16/pnglibconf.h "$headers/libraries/"
+  cmake -DOUTPUT="$out/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" -P cmake/embed_images.cmake
+  # One file per unity group, as the project's CMake groups the tests: a folder's tests
+  # together, each end-to-end test file alone; the simulation's sources one by one.
+  local source group
+  while IFS= read -r source; do
+    case $source in
+      tests/support/*_test.cpp) group=tests_support_tests ;;
+      tests/support/*) group=$(tr / _ <<<"${source%.cpp}") ;;
+      tests/*_test.cpp) group=${source#tests/}; group=${group%.cpp} ;;
+      *_test.cpp) group=$(dirname "$source" | tr / _)_tests ;;
+      src/platform/sim/*) group=$(tr / _ <<<"${source%.cpp}") ;;
+      *) continue ;;  # a product source: step 2 compiles it
+    esac
+    echo "#include \"$root/$source\"" >>"$out/unity/$group.cpp"
+  done < <(find src tests -name '*.cpp' ! -path 'src/platform/apple/*' ! -path '*/pictures/*' ! -name png.cpp \
+             ! -path 'tests/build/*' | sort)
+  local defines=(-DGK_PROGRAM='"gorvath-kelvo"' -DGK_BUNDLE='"Gorvath Kelvo.app"'
+    -DGK_BUNDLE_PROGRAM='"Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"' -DGK_SCENARIOS='"tests/scenarios"'
+    -DGK_SOURCE_DIR='"."' -DGK_MODULE_USES='"module-uses.txt"' -DGK_PICTURES_MODULE='"gorvath-kelvo-pictures.so"'
+    -DGK_CONTACT_SHEET='"contact-sheet"')
+  local arch unit failed=0 count=0
+  for arch in "${archs[@]}"; do
+    for unit in "$out"/unity/*.cpp; do
+      count=$((count + 1))
+      # shellcheck disable=SC2046
+      "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -I"$headers/include" -Isrc -Itests \
+        -Itools/unicode -I"$out/generated" -isystem "$root/scripts/darwin-missing-headers" \
+        -isystem "$headers/libraries" "${defines[@]}" "$unit" 2>"$out/logs/$arch-$(basename "$unit" .cpp).log" &
+      while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+    done
+  done
+  wait
+  for log in "$out"/logs/*.log; do
+    if [ -s "$log" ]; then
+      failed=$((failed + 1))
+      echo "   FAILED $(basename "$log" .log): $(grep -m1 'error:' "$log" || head -n1 "$log")"
+      echo "          full output: $log"
+    fi
+  done
+  if ((failed)); then return 1; fi
+  echo "   ok  $((count / ${#archs[@]})) groups of the simulation's and the tests' sources, for each architecture"
+}
+
+# The steps after the link: 4 needs no Darwin headers, 5 and 6 do.
+later_steps() {
+  if [ "$mode" != program ]; then return 0; fi
+  if wanted 4; then objc_step; fi
+  if [ -d "$sysroot/usr/include" ]; then
+    if wanted 5; then cmake_step; fi
+    if wanted 6; then sim_step; fi
+  elif wanted 5 || wanted 6; then
+    echo "== 5, 6: skipped, no Darwin header set at $sysroot"
+  fi
+}
+
 if wanted 1; then
   echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
   for source in "${apple_sources[@]}" "$selftest"; do
@@ -196,22 +341,24 @@ if wanted 1; then
   echo "   ok  a selector whose colons do not match its prototype, or a receiver without + or -, is refused"
 fi
 
+parallel=$(nproc 2>/dev/null || echo 4)
+objdump_otool=llvm-otool-19
+darwin_flags() {
+  echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
+    -nostdinc++ -isystem "$sysroot/libcxx-config" -isystem /usr/lib/llvm-19/include/c++/v1 -std=c++23
+}
+
 if ! wanted 2; then
-  if [ "$mode" = program ] && wanted 4; then objc_step; fi
+  later_steps
   exit 0
 fi
 
 if [ ! -d "$sysroot/usr/include" ]; then
   echo "== 2. Darwin compile: skipped, no Darwin header set at $sysroot"
   echo "== 3. Link: skipped, no Darwin header set at $sysroot"
-  if [ "$mode" = program ] && wanted 4; then objc_step; fi
+  later_steps
   exit 0
 fi
-
-darwin_flags() {
-  echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
-    -nostdinc++ -isystem "$sysroot/libcxx-config" -isystem /usr/lib/llvm-19/include/c++/v1 -std=c++23
-}
 
 mkdir -p "$build"
 echo "== 2. Darwin compile for ${archs[*]} (macOS $minimum, libc++ availability on)"
@@ -260,7 +407,6 @@ compile() {
 object_of() { echo "$build/$1/objects/${2%.cpp}.o"; }
 log_of() { echo "$build/$1/logs/${2%.cpp}.log"; }
 
-parallel=$(nproc 2>/dev/null || echo 4)
 for arch in "${archs[@]}"; do
   for source in "${sources[@]}" "${tests[@]}"; do
     if [[ " ${tests[*]} " == *" $source "* ]]; then extra=("${gtest_standin[@]}"); else extra=("${include_generated[@]}"); fi
@@ -346,5 +492,5 @@ for arch in "${archs[@]}"; do
   echo "    links $(tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's|.*/||' | paste -sd' ' -)"
   "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
 done
-if [ "$mode" = program ] && wanted 4; then objc_step; fi
+later_steps
 echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"
