@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/macos.cmake)
 
 set(CMAKE_OSX_DEPLOYMENT_TARGET ${GK_MACOS_MINIMUM_VERSION} CACHE STRING "The oldest macOS the program runs on")
 if(CMAKE_OSX_DEPLOYMENT_TARGET VERSION_LESS GK_MACOS_MINIMUM_VERSION)
-  message(FATAL_ERROR "CMAKE_OSX_DEPLOYMENT_TARGET ${CMAKE_OSX_DEPLOYMENT_TARGET} is below macOS ${GK_MACOS_MINIMUM_VERSION}, the oldest the program runs on")
+  message(FATAL_ERROR "macOS ${CMAKE_OSX_DEPLOYMENT_TARGET} is below ${GK_MACOS_MINIMUM_VERSION}, the oldest the program runs on")
 endif()
 set(GK_ARCHITECTURES "x86_64;arm64" CACHE STRING "The architectures of the universal executable and its bundle")
 

@@ -180,7 +180,7 @@ objc_step() {
 cmake_step() {
   echo "== 5. The README's Mac build through CMake (cmake/darwin-toolchain.cmake, universal)"
   local out=$root/$build/cmake tools=$root/$build/cmake-tools stubs=$root/$build/cmake-stubs
-  rm -rf "$tools" "$stubs"
+  rm -rf "$tools" "$stubs" "$out"
   mkdir -p "$tools"
   ln -s "$(command -v llvm-lipo-19)" "$tools/lipo"
   ln -s "$(command -v llvm-libtool-darwin-19)" "$tools/libtool"
@@ -193,7 +193,7 @@ cmake_step() {
   mac_configure() {
     local directory=$1
     shift
-    cmake -S "$root" -B "$directory" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
+    cmake -S "$root" -B "$directory" -DCMAKE_SYSTEM_NAME=Darwin -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
       -DGK_DARWIN_SYSROOT="$sysroot" -DGK_DARWIN_STUBS="$stubs" -DGK_DARWIN_TOOLS="$tools" \
       -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF -DGK_WERROR=ON "$@"
   }
@@ -227,7 +227,7 @@ cmake_step() {
     echo "   FAILED: a deployment target of 13.0, below $minimum, was accepted"
     return 1
   fi
-  echo "   ok  a deployment target of 13.0 is refused: $(grep -m1 'is below macOS' "$refused.log" | sed 's/^ *//')"
+  echo "   ok  a deployment target of 13.0 is refused: $(grep -m1 'is below' "$refused.log" | sed 's/^ *//')"
   local later=$out-14
   rm -rf "$later"
   mac_configure "$later" -DCMAKE_OSX_DEPLOYMENT_TARGET=14.0 >"$later.log" 2>&1
