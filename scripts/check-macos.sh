@@ -80,31 +80,40 @@ esac
 steps=${GK_CHECK_STEPS:-123456}
 wanted() { [[ $steps == *$1* ]]; }
 
-# The defects --prove plants: a name, then file<TAB>sed expression pairs (each must change its
-# file).
+# The defects --prove plants: a name; the step meant to catch it (2 stands for steps 2 and 3,
+# whose link needs step 2's objects), or "-N:why" for a defect no step can catch, N being the
+# step that comes nearest (it is run to show the defect passes there) and why the reason; then
+# file<TAB>sed expression pairs (each must change its file). Only that one step is run for
+# each defect, in a scratch copy of the tree.
 defects=(
-  "misspelled selector|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
-  "misspelled class|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
-  "int for NSInteger (setTag:)|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
-  "float for CGFloat (statusItemWithLength:)|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
-  "float for NSFontWeight|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
-  "misspelled C call (CFRunLoopGetMain)|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopGetMain(void)/CFRunLoopGetMian(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetMain()/CFRunLoopGetMian()/"
+  "misspelled selector|4|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
+  "misspelled class|4|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
+  "int for NSInteger (setTag:)|4|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
+  "float for CGFloat (statusItemWithLength:)|4|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
+  "float for NSFontWeight|4|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
+  "C call misspelled alike in declaration and call (CFRunLoopGetMain)|2|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopGetMain(void)/CFRunLoopGetMian(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetMain()/CFRunLoopGetMian()/"
+  "std::pmr in a product source (macOS 14 and later)|2|src/text/render.cpp	1i #include <memory_resource>|src/text/render.cpp	\$a bool gk_planted_default_resource() { return std::pmr::get_default_resource() != nullptr; }"
+  "CGEventTapCreate's mask as 32 bits|-2:no CoreGraphics header exists outside the SDK to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_graphics.h	s/CGEventMask eventsOfInterest, CGEventTapCallBack/uint32_t eventsOfInterest, CGEventTapCallBack/"
+  "CFFileDescriptorCreate's descriptor as long|-2:the Darwin header set has no CFFileDescriptor.h to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_foundation.h	s/CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,/CFAllocatorRef allocator, long fd,/"
 )
 
 prove() {
   local scratch=$root/build-macos/prove
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  printf '%-44s %-9s %-9s %-9s  %s\n' "defect" "step 1" "steps 2-3" "step 4" "first fault reported"
-  local missed=0 defect name number
+  printf '%-62s %-10s %-12s  %s\n' "defect" "step run" "result" "first fault reported, or why no step can catch it"
+  local missed=0 defect name number expect
   for defect in "${defects[@]}"; do
     name=${defect%%|*}
+    local rest=${defect#*|}
+    expect=${rest%%|*}
+    rest=${rest#*|}
     number=$((${number:-0} + 1))
     local tree=$scratch/$number/tree
     mkdir -p "$tree"
-    cp -r "$root/src" "$root/scripts" "$root/cmake" "$tree/"
+    cp -r "$root/src" "$root/scripts" "$root/cmake" "$root/CMakeLists.txt" "$tree/"
     ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/$number/shared"
-    local edit rest=${defect#*|}
+    local edit
     while [ -n "$rest" ]; do
       edit=${rest%%|*}
       [[ $rest == *"|"* ]] && rest=${rest#*|} || rest=""
@@ -117,22 +126,27 @@ prove() {
       fi
       rm "$tree/$file.before"
     done
-    local cells=() first="" step log
-    for step in 1 2 4; do
-      log=$scratch/$number/step$step.log
-      if GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
-        cells+=("passes")
+    local step=${expect#-} why="" label result detail log
+    if [[ $expect == -* ]]; then why=${step#*:}; step=${step%%:*}; fi
+    if [ "$step" = 2 ]; then label="steps 2-3"; else label="step $step"; fi
+    log=$scratch/$number/step$step.log
+    if GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
+      result="not caught"
+      if [ -n "$why" ]; then
+        detail=$why
       else
-        cells+=("CAUGHT")
-        [ -n "$first" ] || first=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-150)
+        detail="($label should have caught it)"
+        missed=$((missed + 1))
       fi
-    done
-    if [ -z "$first" ]; then missed=$((missed + 1)); first="(caught by no step)"; fi
-    printf '%-44s %-9s %-9s %-9s  %s\n' "$name" "${cells[@]}" "$first"
+    else
+      result="CAUGHT"
+      detail=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-140)
+    fi
+    printf '%-62s %-10s %-12s  %s\n' "$name" "$label" "$result" "$detail"
   done
   echo "The logs are in build-macos/prove/<n>/step<s>.log."
   if ((missed)); then
-    echo "--prove: $missed defect(s) caught by no step" >&2
+    echo "--prove: $missed defect(s) not caught by the step meant to catch them" >&2
     exit 1
   fi
 }
