@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Checks the macOS build on Linux, without a Mac, in four steps:
+# Checks the macOS build on Linux, without a Mac, in six steps:
 #   1. Type check: the Apple backend (src/platform/apple/*.cpp), its Mac tests (against
 #      GoogleTest when it is installed) and the self-test program, compiled by clang for
 #      Linux against the project's own macOS declarations.
-#   2. Darwin compile: every product source (src/**/*.cpp but the tests and the simulated
-#      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
-#      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
-#      annotations on; before that, our declarations are checked against the Darwin headers'
-#      declarations of the same names (types, prototypes, structure layouts, values), and each
-#      declaration the Darwin build still takes from our files (no Darwin header declares it)
-#      must cite in its `///` comment the documentation page it was written from. The Mac
-#      tests are compiled too, with scripts/macos-gtest's stand-in for the GoogleTest macros
-#      (there are no GoogleTest headers for Darwin here), and not linked.
-#   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
-#      the frameworks and libobjc generated from our declarations (never from the program's
-#      own undefined symbols) and the Darwin header set's libSystem and libc++ stubs; then
-#      every function the platform headers declare must be defined by the objects (called
-#      or not), the executable must name AppKit, ApplicationServices, CoreGraphics,
-#      CoreFoundation and libobjc, and each symbol a generated stub lists must bind to that
-#      stub's library.
+#   2. Darwin compile: our declarations are checked against the Darwin headers' declarations
+#      of the same names (types, prototypes, structure layouts, values), and each declaration
+#      the Darwin build still takes from our files (no Darwin header declares it) must cite
+#      in its `///` comment the documentation page it was written from. Then the README's Mac
+#      build (-DGK_TESTS=OFF -DGK_BENCHMARKS=OFF), universal, through the project's own CMake
+#      with cmake/darwin-toolchain.cmake: clang 19 for x86_64 and arm64 macOS at the minimum
+#      version against the Darwin header set in ../shared/darwin-sysroot with libc++'s
+#      availability annotations on, llvm-libtool-darwin for the static libraries, ld64.lld
+#      against the stubs of step 3, llvm-lipo for the universal executable, and
+#      scripts/codesign-standin for codesign. The Mac tests, which that build leaves out, are
+#      compiled by hand with scripts/macos-gtest's stand-in for the GoogleTest macros, and not
+#      linked. (--selftest compiles its program by hand, as it is no target of the project.)
+#   3. Link: the build's link of each architecture against text stubs of the frameworks and
+#      libobjc generated from our declarations (never from the program's own undefined
+#      symbols) and the Darwin header set's libSystem and libc++ stubs; then, slice by slice,
+#      every function the platform headers declare must be defined by the objects (called or
+#      not), the executable must name AppKit, ApplicationServices, CoreGraphics, CoreFoundation
+#      and libobjc, and each symbol a generated stub lists must bind to that stub's library.
 #   4. Objective-C names and method types against GNUstep (scripts/check-objc.sh, for the
 #      program): every class the bridge (objc_bridge.h) names must exist in GNUstep, and every
 #      selector must be answered by the classes its table entry names, as a class or an
@@ -26,10 +28,8 @@
 #      method GNUstep lacks is compared with the Objective-C declaration of Apple's page on
 #      scripts/objc-methods-gnustep-lacks.tsv instead. It needs no Darwin headers, so it runs
 #      also when steps 2 and 3 are skipped for want of them.
-#   5. The README's Mac build through the project's own CMake (cmake/darwin-toolchain.cmake:
-#      clang 19, the Darwin header set, ld64.lld against the stubs of step 3, llvm-libtool-darwin,
-#      llvm-lipo, scripts/codesign-standin for codesign), -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF,
-#      universal: the bundle is then read as a Mac reads it (scripts/check-bundle.py: Info.plist
+#   5. The bundle of step 2's build (or of a build of its own, when step 2 is not run) is
+#      read as a Mac reads it (scripts/check-bundle.py: Info.plist
 #      parses, its executable, identifier, LSUIElement and LSMinimumSystemVersion, which must be
 #      each slice's LC_BUILD_VERSION minos; the signing came after the last change), built again
 #      after deleting the bundle and after touching its Info.plist, and read again; a deployment
@@ -91,8 +91,9 @@ defects=(
   "int for NSInteger (setTag:)|4|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
   "float for CGFloat (statusItemWithLength:)|4|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
   "float for NSFontWeight|4|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
-  "C call misspelled alike in declaration and call (CFRunLoopGetMain)|2|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopGetMain(void)/CFRunLoopGetMian(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetMain()/CFRunLoopGetMian()/"
-  "std::pmr in a product source (macOS 14 and later)|2|src/text/render.cpp	1i #include <memory_resource>|src/text/render.cpp	\$a bool gk_planted_default_resource() { return std::pmr::get_default_resource() != nullptr; }"
+  "C call misspelled alike in declaration and call (CFRunLoopGetCurrent)|2|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopRef CFRunLoopGetCurrent(void)/CFRunLoopRef CFRunLoopGetCurent(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetCurrent()/CFRunLoopGetCurent()/"
+  "the same, of a function no Darwin header declares (CFFileDescriptorEnableCallBacks)|-2:the stubs are made from our declarations, so a name misspelled alike in both is in its stub; only a Mac's framework refuses it|src/platform/apple/declarations/core_foundation.h	s/void CFFileDescriptorEnableCallBacks(/void CFFileDescriptorEnableCallbacks(/|src/platform/apple/run_loop.cpp	s/CFFileDescriptorEnableCallBacks(as</CFFileDescriptorEnableCallbacks(as</"
+  "std::pmr in a product source (macOS 14 and later)|2|src/text/render.cpp	1i #include <memory_resource>|src/text/render.cpp	\$a void* gk_planted_default_resource() { return std::pmr::get_default_resource(); }"
   "CGEventTapCreate's mask as 32 bits|-2:no CoreGraphics header exists outside the SDK to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_graphics.h	s/CGEventMask eventsOfInterest, CGEventTapCallBack/uint32_t eventsOfInterest, CGEventTapCallBack/"
   "CFFileDescriptorCreate's descriptor as long|-2:the Darwin header set has no CFFileDescriptor.h to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_foundation.h	s/CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,/CFAllocatorRef allocator, long fd,/"
 )
@@ -101,7 +102,7 @@ prove() {
   local scratch=$root/build-macos/prove
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  printf '%-62s %-10s %-12s  %s\n' "defect" "step run" "result" "first fault reported, or why no step can catch it"
+  printf '%-64s %-10s %-12s  %s\n' "defect" "step run" "result" "first fault reported, or why no step can catch it"
   local missed=0 defect name number expect
   for defect in "${defects[@]}"; do
     name=${defect%%|*}
@@ -142,7 +143,7 @@ prove() {
       result="CAUGHT"
       detail=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-140)
     fi
-    printf '%-62s %-10s %-12s  %s\n' "$name" "$label" "$result" "$detail"
+    printf '%-64s %-10s %-12s  %s\n' "$name" "$label" "$result" "$detail"
   done
   echo "The logs are in build-macos/prove/<n>/step<s>.log."
   if ((missed)); then
@@ -191,40 +192,61 @@ objc_step() {
 }
 
 # Steps 5 and 6 need the Darwin header set.
-cmake_step() {
-  echo "== 5. The README's Mac build through CMake (cmake/darwin-toolchain.cmake, universal)"
-  local out=$root/$build/cmake tools=$root/$build/cmake-tools stubs=$root/$build/cmake-stubs
-  rm -rf "$tools" "$stubs" "$out"
+# The Mac build through the project's CMake (cmake/darwin-toolchain.cmake): the stand-in
+# tools, the stubs generated from our declarations, and the build folder build-macos/cmake.
+mac_out=$root/$build/cmake
+mac_setup() {
+  local tools=$root/$build/cmake-tools
+  mac_stubs=$root/$build/cmake-stubs
+  mac_tools=$tools
+  rm -rf "$tools" "$mac_stubs"
   mkdir -p "$tools"
   ln -s "$(command -v llvm-lipo-19)" "$tools/lipo"
   ln -s "$(command -v llvm-libtool-darwin-19)" "$tools/libtool"
   ln -s "$(command -v ld64.lld-19)" "$tools/ld64.lld"
   ln -s "$(command -v llvm-install-name-tool-19)" "$tools/install_name_tool"
   ln -s "$root/scripts/codesign-standin" "$tools/codesign"
-  "${declarations[@]}" tbd --out "$stubs" >/dev/null
+  "${declarations[@]}" tbd --out "$mac_stubs" >/dev/null
   export GK_CODESIGN_LOG=$root/$build/codesign.log
-  rm -f "$GK_CODESIGN_LOG"
-  mac_configure() {
-    local directory=$1
-    shift
-    cmake -S "$root" -B "$directory" -DCMAKE_SYSTEM_NAME=Darwin -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
-      -DGK_DARWIN_SYSROOT="$sysroot" -DGK_DARWIN_STUBS="$stubs" -DGK_DARWIN_TOOLS="$tools" \
-      -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF -DGK_WERROR=ON "$@"
-  }
-  mac_build() {
-    if ! cmake --build "$out" -j"$parallel" >"$out.build.log" 2>&1; then
-      echo "   FAILED the build ($1): $(grep -m1 -E 'error|Error' "$out.build.log")"
-      echo "          full output: $out.build.log"
-      return 1
-    fi
-  }
-  local app="$out/Gorvath Kelvo.app"
-  read_bundle() { python3 "$root/scripts/check-bundle.py" "$app" "$1" "$objdump_otool" "$GK_CODESIGN_LOG"; }
-  if ! mac_configure "$out" >"$out.configure.log" 2>&1; then
-    echo "   FAILED to configure: $(grep -m1 -A2 'Error' "$out.configure.log" | tr '\n' ' ')"
+}
+mac_configure() {
+  local directory=$1
+  shift
+  cmake -S "$root" -B "$directory" -DCMAKE_SYSTEM_NAME=Darwin -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
+    -DGK_DARWIN_SYSROOT="$sysroot" -DGK_DARWIN_STUBS="$mac_stubs" -DGK_DARWIN_TOOLS="$mac_tools" \
+    -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF -DGK_WERROR=ON "$@"
+}
+mac_build() {
+  if ! cmake --build "$mac_out" -j"$parallel" >"$mac_out.build.log" 2>&1; then
+    echo "   FAILED the build ($1): $(grep -m1 -E 'error|Error' "$mac_out.build.log")"
+    echo "          full output: $mac_out.build.log"
     return 1
   fi
-  mac_build "the README's" || return 1
+}
+# A fresh configure and build of the README's Mac build (-DGK_TESTS=OFF -DGK_BENCHMARKS=OFF),
+# universal. The build's log is left in build-macos/cmake.build.log.
+mac_fresh_build() {
+  mac_setup
+  rm -rf "$mac_out"
+  rm -f "$GK_CODESIGN_LOG"
+  if ! mac_configure "$mac_out" >"$mac_out.configure.log" 2>&1; then
+    echo "   FAILED to configure: $(grep -m1 -A2 'Error' "$mac_out.configure.log" | tr '\n' ' ')"
+    return 1
+  fi
+  mac_build "the README's"
+}
+mac_built=0
+
+cmake_step() {
+  echo "== 5. The README's Mac build through CMake (cmake/darwin-toolchain.cmake, universal): its bundle"
+  local out=$mac_out
+  if ((mac_built)); then
+    echo "   the build of step 2"
+  else
+    mac_fresh_build || return 1
+  fi
+  local app="$out/Gorvath Kelvo.app"
+  read_bundle() { python3 "$root/scripts/check-bundle.py" "$app" "$1" "$objdump_otool" "$GK_CODESIGN_LOG"; }
   echo "   ok  $(llvm-lipo-19 -info "$out/gorvath-kelvo" | sed 's/.*are: //') built with cmake --build"
   read_bundle "$minimum" || return 1
   rm -rf "$app"
@@ -400,13 +422,11 @@ if [ "$mode" = selftest ]; then
   tests=()
   include_generated=()
 else
-  mapfile -t product < <(find src -name '*.cpp' ! -name '*_test.cpp' ! -path 'src/platform/sim/*' \
-    ! -path 'src/platform/apple/*' | sort)
-  cmake -DOUTPUT="$root/$build/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" \
-    -P cmake/embed_images.cmake
-  sources=("${product[@]}" "$build/generated/horse_images.cpp" "${apple_sources[@]}")
+  # The program is compiled by the project's CMake below; by hand, only the Mac tests (with
+  # the GoogleTest stand-in), which that build leaves out.
+  sources=()
   tests=("${mac_tests[@]}")
-  include_generated=(-I"$build/generated")
+  include_generated=()
 fi
 
 # One compile: the object on success, the compiler's output in the log either way.
@@ -452,6 +472,36 @@ if ((failed)); then
   exit 1
 fi
 
+# Link failures: each undefined symbol, those of the platform headers apart.
+report_undefined() {
+  local log=$1 undefined seam other
+  undefined=$(grep 'undefined symbol:' "$log" | sed 's/.*undefined symbol: //' | sort -u || true)
+  seam=$(grep '^gorvath_kelvo::platform::' <<<"$undefined" || true)
+  other=$(grep -v '^gorvath_kelvo::platform::' <<<"$undefined" | grep -v '^$' || true)
+  if [ -n "$other" ]; then
+    echo "   $(wc -l <<<"$other") undefined symbol(s) outside the platform headers:"
+    sed 's/^/          /' <<<"$other"
+  fi
+  if [ -n "$seam" ]; then
+    echo "   $(wc -l <<<"$seam") platform function(s) without an Apple implementation:"
+    sed 's/^/          /' <<<"$seam"
+  fi
+}
+
+if [ "$mode" = program ]; then
+  echo "   the program through the project's CMake (cmake/darwin-toolchain.cmake), universal:"
+  if ! mac_fresh_build; then
+    if grep -q 'undefined symbol:' "$mac_out.build.log"; then
+      echo "== 3. Link: FAILED (the build's link; full output: $mac_out.build.log)"
+      report_undefined "$mac_out.build.log"
+    fi
+    exit 1
+  fi
+  mac_built=1
+  mapfile -t mac_objects < <(find "$mac_out/CMakeFiles" -name '*.o' ! -path '*/CMakeFiles/[0-9]*' ! -name 'CMake*' | sort)
+  echo "   ok  $(ls "$mac_out"/CMakeFiles/*/ -d | wc -l) targets, ${#mac_objects[@]} objects, for $(llvm-lipo-19 -info "$mac_out/gorvath-kelvo" | sed 's/.*are: //')"
+fi
+
 echo "== 3. Link with $linker against stubs generated from our declarations"
 stubs="$build/stubs"
 rm -rf "$stubs"
@@ -463,38 +513,36 @@ required=(/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit
   /usr/lib/libobjc.A.dylib)
 for arch in "${archs[@]}"; do
   executable="$build/$arch/gorvath-kelvo"
-  mapfile -t objects <"$build/$arch/objects.txt"
   rm -f "$executable"
-  # The frameworks and libobjc come before libSystem: when two libraries export a name, the
-  # first one named binds it. AppKit is needed even when nothing names one of its symbols,
-  # since its classes are looked up by name at run time.
-  if ! "$linker" -arch "$arch" -platform_version macos "$minimum" "$minimum" -syslibroot "$sysroot" \
-      -demangle --error-limit=0 -o "$executable" "${objects[@]}" \
-      -F "$stubs" -needed_framework AppKit -framework Foundation -framework ApplicationServices \
-      -framework CoreGraphics -framework CoreFoundation -L "$stubs" -lobjc -lc++ -lSystem \
-      2>"$build/$arch/link.log"; then
-    undefined=$(grep 'undefined symbol:' "$build/$arch/link.log" | sed 's/.*undefined symbol: //' | sort -u || true)
-    seam=$(grep '^gorvath_kelvo::platform::' <<<"$undefined" || true)
-    other=$(grep -v '^gorvath_kelvo::platform::' <<<"$undefined" | grep -v '^$' || true)
-    echo "   FAILED $arch (full output: $build/$arch/link.log)"
-    if [ -n "$other" ]; then
-      echo "   $(wc -l <<<"$other") undefined symbol(s) outside the platform headers:"
-      sed 's/^/          /' <<<"$other"
+  if [ "$mode" = program ]; then
+    # The CMake build linked both slices; each is read on its own.
+    llvm-lipo-19 -thin "$arch" "$mac_out/gorvath-kelvo" -output "$executable"
+    printf '%s\n' "${mac_objects[@]}" >"$build/$arch/objects.txt"
+    echo "   ok  $executable (the $arch slice of the CMake build's, linked by $linker)"
+  else
+    mapfile -t objects <"$build/$arch/objects.txt"
+    # The frameworks and libobjc come before libSystem: when two libraries export a name, the
+    # first one named binds it. AppKit is needed even when nothing names one of its symbols,
+    # since its classes are looked up by name at run time.
+    if ! "$linker" -arch "$arch" -platform_version macos "$minimum" "$minimum" -syslibroot "$sysroot" \
+        -demangle --error-limit=0 -o "$executable" "${objects[@]}" \
+        -F "$stubs" -needed_framework AppKit -framework Foundation -framework ApplicationServices \
+        -framework CoreGraphics -framework CoreFoundation -L "$stubs" -lobjc -lc++ -lSystem \
+        2>"$build/$arch/link.log"; then
+      echo "   FAILED $arch (full output: $build/$arch/link.log)"
+      report_undefined "$build/$arch/link.log"
+      grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
+      exit 1
     fi
-    if [ -n "$seam" ]; then
-      echo "   $(wc -l <<<"$seam") platform function(s) without an Apple implementation:"
-      sed 's/^/          /' <<<"$seam"
-    fi
-    grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
-    exit 1
+    echo "   ok  $executable"
   fi
-  echo "   ok  $executable"
   if [ "$mode" = program ]; then
     # shellcheck disable=SC2046
     printf '#include "platform/%s"\n' $(cd src/platform && ls -- *.h) |
       "$clang" -x c++ $(darwin_flags "$arch") -Isrc -fsyntax-only -Xclang -ast-dump=json \
         -Xclang -ast-dump-filter=gorvath_kelvo - >"$build/$arch/platform_ast.json"
-    "${declarations[@]}" seam --ast "$build/$arch/platform_ast.json" --nm "$nm" --objects "$build/$arch/objects.txt"
+    "${declarations[@]}" seam --ast "$build/$arch/platform_ast.json" --nm "$nm" --arch "$arch" \
+      --objects "$build/$arch/objects.txt"
   fi
   used=$("$objdump" --macho --dylibs-used "$executable")
   for library in "${required[@]}"; do
