@@ -59,10 +59,11 @@
 #                                           it shares, but none of the program's modules
 #                                           (steps 1 to 3: step 4 checks the same table
 #                                           for the program)
-#        scripts/check-macos.sh --prove     plants known defects, one at a time, in scratch
-#                                           copies of the tree (build-macos/prove/) and prints
-#                                           which step catches each: every defect must be
-#                                           caught by some step
+#        scripts/check-macos.sh --prove     plants known defects, one at a time, in a scratch
+#                                           copy of the tree (build-macos/prove/), runs only
+#                                           the step meant to catch each and prints the table:
+#                                           each defect not listed as beyond every step must
+#                                           be caught by its step
 # GK_CHECK_STEPS runs only the steps it names: 1, 2 (with 3, which links step 2's objects),
 # 4, 5 and 6, for example GK_CHECK_STEPS=14.
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
@@ -84,7 +85,7 @@ wanted() { [[ $steps == *$1* ]]; }
 # whose link needs step 2's objects), or "-N:why" for a defect no step can catch, N being the
 # step that comes nearest (it is run to show the defect passes there) and why the reason; then
 # file<TAB>sed expression pairs (each must change its file). Only that one step is run for
-# each defect, in a scratch copy of the tree.
+# each defect, in a scratch copy of the tree (build-macos/prove/tree).
 defects=(
   "misspelled selector|4|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
   "misspelled class|4|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
@@ -99,39 +100,41 @@ defects=(
 )
 
 prove() {
-  local scratch=$root/build-macos/prove
+  # One scratch copy of the tree for every defect, each planted, checked and taken out again
+  # in turn; the builds in it are kept, so that a defect rebuilds only what it touched.
+  local scratch=$root/build-macos/prove tree=$root/build-macos/prove/tree
   rm -rf "$scratch"
-  mkdir -p "$scratch"
+  mkdir -p "$tree"
+  cp -r "$root/src" "$root/scripts" "$root/cmake" "$root/CMakeLists.txt" "$tree/"
+  ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/shared"
   printf '%-64s %-10s %-12s  %s\n' "defect" "step run" "result" "first fault reported, or why no step can catch it"
-  local missed=0 defect name number expect
+  local missed=0 defect name number=0 expect
   for defect in "${defects[@]}"; do
     name=${defect%%|*}
     local rest=${defect#*|}
     expect=${rest%%|*}
     rest=${rest#*|}
-    number=$((${number:-0} + 1))
-    local tree=$scratch/$number/tree
-    mkdir -p "$tree"
-    cp -r "$root/src" "$root/scripts" "$root/cmake" "$root/CMakeLists.txt" "$tree/"
-    ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/$number/shared"
-    local edit
+    number=$((number + 1))
+    mkdir -p "$scratch/$number"
+    local edit planted=()
     while [ -n "$rest" ]; do
       edit=${rest%%|*}
       [[ $rest == *"|"* ]] && rest=${rest#*|} || rest=""
       local file=${edit%%$'\t'*} expression=${edit#*$'\t'}
-      cp "$tree/$file" "$tree/$file.before"
+      [ -e "$tree/$file.before" ] || { cp "$tree/$file" "$tree/$file.before"; planted+=("$file"); }
+      cp "$tree/$file" "$tree/$file.step"
       sed -i "$expression" "$tree/$file"
-      if cmp -s "$tree/$file" "$tree/$file.before"; then
+      if cmp -s "$tree/$file" "$tree/$file.step"; then
         echo "--prove: planting \"$name\" changed nothing in $file" >&2
         exit 1
       fi
-      rm "$tree/$file.before"
+      rm "$tree/$file.step"
     done
     local step=${expect#-} why="" label result detail log
     if [[ $expect == -* ]]; then why=${step#*:}; step=${step%%:*}; fi
     if [ "$step" = 2 ]; then label="steps 2-3"; else label="step $step"; fi
     log=$scratch/$number/step$step.log
-    if GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
+    if GK_CHECK_KEEP_BUILD=1 GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
       result="not caught"
       if [ -n "$why" ]; then
         detail=$why
@@ -144,6 +147,12 @@ prove() {
       detail=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-140)
     fi
     printf '%-64s %-10s %-12s  %s\n' "$name" "$label" "$result" "$detail"
+    # The defect taken out: a copy, not a move, so that the file is newer than what was built
+    # from the defect.
+    for file in "${planted[@]}"; do
+      cp "$tree/$file.before" "$tree/$file"
+      rm "$tree/$file.before"
+    done
   done
   echo "The logs are in build-macos/prove/<n>/step<s>.log."
   if ((missed)); then
@@ -227,7 +236,8 @@ mac_build() {
 # universal. The build's log is left in build-macos/cmake.build.log.
 mac_fresh_build() {
   mac_setup
-  rm -rf "$mac_out"
+  # --prove keeps one build across its defects, so that each rebuilds only what it touched.
+  [ -n "${GK_CHECK_KEEP_BUILD:-}" ] || rm -rf "$mac_out"
   rm -f "$GK_CODESIGN_LOG"
   if ! mac_configure "$mac_out" >"$mac_out.configure.log" 2>&1; then
     echo "   FAILED to configure: $(grep -m1 -A2 'Error' "$mac_out.configure.log" | tr '\n' ' ')"
