@@ -31,7 +31,7 @@ kern_return_t mach_port_deallocate(ipc_space_t task, mach_port_name_t name);
 
 namespace gorvath_kelvo::testing {
 
-#if !defined(__APPLE__)
+#if defined(__linux__)
 namespace {
 
 int count_entries(const char* directory) {
@@ -124,7 +124,7 @@ std::string thread_name(long id) {
   return name;
 }
 
-#else
+#elif defined(__linux__)
 
 int open_descriptors() { return count_entries("/proc/self/fd") - 1; }
 
@@ -146,6 +146,8 @@ std::string thread_name(long id) {
   return name;
 }
 
+#else
+#error "written for Linux and macOS only"
 #endif
 
 int threads_named(const std::string& name) {

@@ -33,9 +33,11 @@ void posix::name_this_thread(const std::string& name) {
 #if defined(__APPLE__)
   // macOS names only the calling thread, up to 63 bytes.
   pthread_setname_np(name.substr(0, 63).c_str());
-#else
+#elif defined(__linux__)
   // Linux keeps at most 15 bytes of a thread's name.
   pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+#else
+#error "written for Linux and macOS only"
 #endif
 }
 

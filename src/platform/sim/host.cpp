@@ -41,7 +41,7 @@ std::optional<Ticks64> read_host_counters() {
   return Ticks64{load.cpu_ticks[CPU_STATE_USER], load.cpu_ticks[CPU_STATE_SYSTEM], load.cpu_ticks[CPU_STATE_IDLE],
                  load.cpu_ticks[CPU_STATE_NICE]};
 }
-#else
+#elif defined(__linux__)
 // The aggregate "cpu" line of /proc/stat: user, nice, system, idle, ... in clock ticks,
 // returned in the host's order: user, system, idle, nice.
 std::optional<Ticks64> read_host_counters() {
@@ -54,6 +54,8 @@ std::optional<Ticks64> read_host_counters() {
   if (!(fields >> label >> user >> nice >> system >> idle) || label != "cpu") return std::nullopt;
   return Ticks64{user, system, idle, nice};
 }
+#else
+#error "written for Linux and macOS only"
 #endif
 
 // The simulated counters now, from their values at `cpu_since` and the load since then.

@@ -97,7 +97,7 @@ CpuTicks machine_counters() {
   return {load.cpu_ticks[CPU_STATE_USER], load.cpu_ticks[CPU_STATE_SYSTEM], load.cpu_ticks[CPU_STATE_IDLE],
           load.cpu_ticks[CPU_STATE_NICE]};
 }
-#else
+#elif defined(__linux__)
 // The aggregate line of /proc/stat in the host's order: user, system, idle, nice.
 CpuTicks machine_counters() {
   std::ifstream file("/proc/stat");
@@ -108,6 +108,8 @@ CpuTicks machine_counters() {
   return {static_cast<std::uint32_t>(user), static_cast<std::uint32_t>(system), static_cast<std::uint32_t>(idle),
           static_cast<std::uint32_t>(nice)};
 }
+#else
+#error "written for Linux and macOS only"
 #endif
 
 TEST(HostStatistics, HostModeReadsThisMachinesCounters) {
