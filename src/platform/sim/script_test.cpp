@@ -72,8 +72,9 @@ TEST(Script, SignalsThisProcessAndDisablesTaps) {
                                   EventMask{1} << 5, [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; },
                                   nullptr);
   ASSERT_TRUE(tap);
-  world.start_script();
+  // Enabled before the script starts: enabled after, it could undo the script's disabling.
   event_tap_enable(tap.get(), true);
+  world.start_script();
   ASSERT_TRUE(eventually([&] { return signalled->load(); }));
   EXPECT_EQ(world.enabled_taps(), 0);
   const auto taps = logged(world, "tap");
