@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Checks the macOS build on Linux, without a Mac, in four steps:
+# Checks the macOS build on Linux, without a Mac, in six steps:
 #   1. Type check: the Apple backend (src/platform/apple/*.cpp), its Mac tests (against
 #      GoogleTest when it is installed) and the self-test program, compiled by clang for
 #      Linux against the project's own macOS declarations.
-#   2. Darwin compile: every product source (src/**/*.cpp but the tests and the simulated
-#      desktop) and the Apple backend, for x86_64 and arm64 macOS at the minimum version,
-#      against the Darwin header set in ../shared/darwin-sysroot with libc++'s availability
-#      annotations on; before that, our declarations are checked against the Darwin headers'
-#      declarations of the same names (types, prototypes, structure layouts, values), and each
-#      declaration the Darwin build still takes from our files (no Darwin header declares it)
-#      must cite in its `///` comment the documentation page it was written from. The Mac
-#      tests are compiled too, with scripts/macos-gtest's stand-in for the GoogleTest macros
-#      (there are no GoogleTest headers for Darwin here), and not linked.
-#   3. Link: a Mach-O executable per architecture, linked by ld64.lld against text stubs of
-#      the frameworks and libobjc generated from our declarations (never from the program's
-#      own undefined symbols) and the Darwin header set's libSystem and libc++ stubs; then
-#      every function the platform headers declare must be defined by the objects (called
-#      or not), the executable must name AppKit, ApplicationServices, CoreGraphics,
-#      CoreFoundation and libobjc, and each symbol a generated stub lists must bind to that
-#      stub's library.
+#   2. Darwin compile: our declarations are checked against the Darwin headers' declarations
+#      of the same names (types, prototypes, structure layouts, values), and each declaration
+#      the Darwin build still takes from our files (no Darwin header declares it) must cite
+#      in its `///` comment the documentation page it was written from. Then the README's Mac
+#      build (-DGK_TESTS=OFF -DGK_BENCHMARKS=OFF), universal, through the project's own CMake
+#      with cmake/darwin-toolchain.cmake: clang 19 for x86_64 and arm64 macOS at the minimum
+#      version against the Darwin header set in ../shared/darwin-sysroot with libc++'s
+#      availability annotations on, llvm-libtool-darwin for the static libraries, ld64.lld
+#      against the stubs of step 3, llvm-lipo for the universal executable, and
+#      scripts/codesign-standin for codesign. The Mac tests, which that build leaves out, are
+#      compiled by hand with scripts/macos-gtest's stand-in for the GoogleTest macros, and not
+#      linked. (--selftest compiles its program by hand, as it is no target of the project.)
+#   3. Link: the build's link of each architecture against text stubs of the frameworks and
+#      libobjc generated from our declarations (never from the program's own undefined
+#      symbols) and the Darwin header set's libSystem and libc++ stubs; then, slice by slice,
+#      every function the platform headers declare must be defined by the objects (called or
+#      not), the executable must name AppKit, ApplicationServices, CoreGraphics, CoreFoundation
+#      and libobjc, and each symbol a generated stub lists must bind to that stub's library.
 #   4. Objective-C names and method types against GNUstep (scripts/check-objc.sh, for the
 #      program): every class the bridge (objc_bridge.h) names must exist in GNUstep, and every
 #      selector must be answered by the classes its table entry names, as a class or an
@@ -26,6 +28,17 @@
 #      method GNUstep lacks is compared with the Objective-C declaration of Apple's page on
 #      scripts/objc-methods-gnustep-lacks.tsv instead. It needs no Darwin headers, so it runs
 #      also when steps 2 and 3 are skipped for want of them.
+#   5. The bundle of step 2's build (or of a build of its own, when step 2 is not run) is
+#      read as a Mac reads it (scripts/check-bundle.py: Info.plist
+#      parses, its executable, identifier, LSUIElement and LSMinimumSystemVersion, which must be
+#      each slice's LC_BUILD_VERSION minos; the signing came after the last change), built again
+#      after deleting the bundle and after touching its Info.plist, and read again; a deployment
+#      target below the minimum must be refused at configure time, and one above it must reach
+#      both the compile flags and Info.plist.
+#   6. The simulated desktop and every test source (but the pictures' module and tests)
+#      compiled for macOS on both architectures, not linked: GoogleTest's, nlohmann-json's,
+#      libpng's and ICU's own headers serve for Darwin too, and <dlfcn.h> and <spawn.h>, which
+#      the Darwin header set lacks, come from scripts/darwin-missing-headers.
 #
 # What the link proves: every function and variable the program imports is one our
 # declarations give to a library the program links (so a misspelled C name, a name from an
@@ -46,12 +59,13 @@
 #                                           it shares, but none of the program's modules
 #                                           (steps 1 to 3: step 4 checks the same table
 #                                           for the program)
-#        scripts/check-macos.sh --prove     plants known defects, one at a time, in scratch
-#                                           copies of the tree (build-macos/prove/) and prints
-#                                           which step catches each: every defect must be
-#                                           caught by some step
-# GK_CHECK_STEPS (for --prove) runs only the steps it names: 1, 2 (with 3, which links step
-# 2's objects) and 4, for example GK_CHECK_STEPS=14.
+#        scripts/check-macos.sh --prove     plants known defects, one at a time, in a scratch
+#                                           copy of the tree (build-macos/prove/), runs only
+#                                           the step meant to catch each and prints the table:
+#                                           each defect not listed as beyond every step must
+#                                           be caught by its step
+# GK_CHECK_STEPS runs only the steps it names: 1, 2 (with 3, which links step 2's objects),
+# 4, 5 and 6, for example GK_CHECK_STEPS=14.
 # The executables are left in build-macos/<arch>/. Exits 0 only when every step passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,62 +78,85 @@ case "${1:-}" in
   --prove) mode=prove ;;
   *) echo "usage: $0 [--selftest | --prove]" >&2; exit 2 ;;
 esac
-steps=${GK_CHECK_STEPS:-1234}
+steps=${GK_CHECK_STEPS:-123456}
 wanted() { [[ $steps == *$1* ]]; }
 
-# The defects --prove plants: a name, then file<TAB>sed expression pairs (each must change its
-# file).
+# The defects --prove plants: a name; the step meant to catch it (2 stands for steps 2 and 3,
+# whose link needs step 2's objects), or "-N:why" for a defect no step can catch, N being the
+# step that comes nearest (it is run to show the defect passes there) and why the reason; then
+# file<TAB>sed expression pairs (each must change its file). Only that one step is run for
+# each defect, in a scratch copy of the tree (build-macos/prove/tree).
 defects=(
-  "misspelled selector|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
-  "misspelled class|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
-  "int for NSInteger (setTag:)|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
-  "float for CGFloat (statusItemWithLength:)|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
-  "float for NSFontWeight|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
-  "misspelled C call (CFRunLoopGetMain)|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopGetMain(void)/CFRunLoopGetMian(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetMain()/CFRunLoopGetMian()/"
+  "misspelled selector|4|src/platform/apple/objc_bridge.h	s/\"setTemplate:\", \"-NSImage\"/\"setTempalte:\", \"-NSImage\"/"
+  "misspelled class|4|src/platform/apple/objc_bridge.h	s/objc_getClass(\"NSStatusBar\")/objc_getClass(\"NSStatusbar\")/"
+  "int for NSInteger (setTag:)|4|src/platform/apple/objc_bridge.h	s/Message<void(NSInteger)> setTag_/Message<void(int)> setTag_/"
+  "float for CGFloat (statusItemWithLength:)|4|src/platform/apple/objc_bridge.h	s/Message<id(CGFloat)> statusItemWithLength_/Message<id(float)> statusItemWithLength_/"
+  "float for NSFontWeight|4|src/platform/apple/declarations/appkit_constants.h	s/typedef CGFloat NSFontWeight;/typedef float NSFontWeight;/"
+  "C call misspelled alike in declaration and call (CFRunLoopGetCurrent)|2|src/platform/apple/declarations/core_foundation.h	s/CFRunLoopRef CFRunLoopGetCurrent(void)/CFRunLoopRef CFRunLoopGetCurent(void)/|src/platform/apple/run_loop.cpp	s/CFRunLoopGetCurrent()/CFRunLoopGetCurent()/"
+  "the same, of a function no Darwin header declares (CFFileDescriptorEnableCallBacks)|-2:the stubs are made from our declarations, so a name misspelled alike in both is in its stub; only a Mac's framework refuses it|src/platform/apple/declarations/core_foundation.h	s/void CFFileDescriptorEnableCallBacks(/void CFFileDescriptorEnableCallbacks(/|src/platform/apple/run_loop.cpp	s/CFFileDescriptorEnableCallBacks(as</CFFileDescriptorEnableCallbacks(as</"
+  "std::pmr in a product source (macOS 14 and later)|2|src/text/render.cpp	1i #include <memory_resource>|src/text/render.cpp	\$a void* gk_planted_default_resource() { return std::pmr::get_default_resource(); }"
+  "CGEventTapCreate's mask as 32 bits|-2:no CoreGraphics header exists outside the SDK to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_graphics.h	s/CGEventMask eventsOfInterest, CGEventTapCallBack/uint32_t eventsOfInterest, CGEventTapCallBack/"
+  "CFFileDescriptorCreate's descriptor as long|-2:the Darwin header set has no CFFileDescriptor.h to compare with, and a stub lists names, not types|src/platform/apple/declarations/core_foundation.h	s/CFAllocatorRef allocator, CFFileDescriptorNativeDescriptor fd,/CFAllocatorRef allocator, long fd,/"
 )
 
 prove() {
-  local scratch=$root/build-macos/prove
+  # One scratch copy of the tree for every defect, each planted, checked and taken out again
+  # in turn; the builds in it are kept, so that a defect rebuilds only what it touched.
+  local scratch=$root/build-macos/prove tree=$root/build-macos/prove/tree
   rm -rf "$scratch"
-  mkdir -p "$scratch"
-  printf '%-44s %-9s %-9s %-9s  %s\n' "defect" "step 1" "steps 2-3" "step 4" "first fault reported"
-  local missed=0 defect name number
+  mkdir -p "$tree"
+  cp -r "$root/src" "$root/scripts" "$root/cmake" "$root/CMakeLists.txt" "$tree/"
+  ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/shared"
+  printf '%-64s %-10s %-12s  %s\n' "defect" "step run" "result" "first fault reported, or why no step can catch it"
+  local missed=0 defect name number=0 expect
   for defect in "${defects[@]}"; do
     name=${defect%%|*}
-    number=$((${number:-0} + 1))
-    local tree=$scratch/$number/tree
-    mkdir -p "$tree"
-    cp -r "$root/src" "$root/scripts" "$root/cmake" "$tree/"
-    ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/$number/shared"
-    local edit rest=${defect#*|}
+    local rest=${defect#*|}
+    expect=${rest%%|*}
+    rest=${rest#*|}
+    number=$((number + 1))
+    mkdir -p "$scratch/$number"
+    local edit planted=()
     while [ -n "$rest" ]; do
       edit=${rest%%|*}
       [[ $rest == *"|"* ]] && rest=${rest#*|} || rest=""
       local file=${edit%%$'\t'*} expression=${edit#*$'\t'}
-      cp "$tree/$file" "$tree/$file.before"
+      [ -e "$tree/$file.before" ] || { cp "$tree/$file" "$tree/$file.before"; planted+=("$file"); }
+      cp "$tree/$file" "$tree/$file.step"
       sed -i "$expression" "$tree/$file"
-      if cmp -s "$tree/$file" "$tree/$file.before"; then
+      if cmp -s "$tree/$file" "$tree/$file.step"; then
         echo "--prove: planting \"$name\" changed nothing in $file" >&2
         exit 1
       fi
+      rm "$tree/$file.step"
+    done
+    local step=${expect#-} why="" label result detail log
+    if [[ $expect == -* ]]; then why=${step#*:}; step=${step%%:*}; fi
+    if [ "$step" = 2 ]; then label="steps 2-3"; else label="step $step"; fi
+    log=$scratch/$number/step$step.log
+    if GK_CHECK_KEEP_BUILD=1 GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
+      result="not caught"
+      if [ -n "$why" ]; then
+        detail=$why
+      else
+        detail="($label should have caught it)"
+        missed=$((missed + 1))
+      fi
+    else
+      result="CAUGHT"
+      detail=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-140)
+    fi
+    printf '%-64s %-10s %-12s  %s\n' "$name" "$label" "$result" "$detail"
+    # The defect taken out: a copy, not a move, so that the file is newer than what was built
+    # from the defect.
+    for file in "${planted[@]}"; do
+      cp "$tree/$file.before" "$tree/$file"
       rm "$tree/$file.before"
     done
-    local cells=() first="" step log
-    for step in 1 2 4; do
-      log=$scratch/$number/step$step.log
-      if GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
-        cells+=("passes")
-      else
-        cells+=("CAUGHT")
-        [ -n "$first" ] || first=$(grep -m1 -E 'FAILED|error' "$log" | sed 's/^ *//' | cut -c1-150)
-      fi
-    done
-    if [ -z "$first" ]; then missed=$((missed + 1)); first="(caught by no step)"; fi
-    printf '%-44s %-9s %-9s %-9s  %s\n' "$name" "${cells[@]}" "$first"
   done
   echo "The logs are in build-macos/prove/<n>/step<s>.log."
   if ((missed)); then
-    echo "--prove: $missed defect(s) caught by no step" >&2
+    echo "--prove: $missed defect(s) not caught by the step meant to catch them" >&2
     exit 1
   fi
 }
@@ -163,6 +200,160 @@ objc_step() {
   scripts/check-objc.sh
 }
 
+# Steps 5 and 6 need the Darwin header set.
+# The Mac build through the project's CMake (cmake/darwin-toolchain.cmake): the stand-in
+# tools, the stubs generated from our declarations, and the build folder build-macos/cmake.
+mac_out=$root/$build/cmake
+mac_setup() {
+  local tools=$root/$build/cmake-tools
+  mac_stubs=$root/$build/cmake-stubs
+  mac_tools=$tools
+  rm -rf "$tools" "$mac_stubs"
+  mkdir -p "$tools"
+  ln -s "$(command -v llvm-lipo-19)" "$tools/lipo"
+  ln -s "$(command -v llvm-libtool-darwin-19)" "$tools/libtool"
+  ln -s "$(command -v ld64.lld-19)" "$tools/ld64.lld"
+  ln -s "$(command -v llvm-install-name-tool-19)" "$tools/install_name_tool"
+  ln -s "$root/scripts/codesign-standin" "$tools/codesign"
+  "${declarations[@]}" tbd --out "$mac_stubs" >/dev/null
+  export GK_CODESIGN_LOG=$root/$build/codesign.log
+}
+mac_configure() {
+  local directory=$1
+  shift
+  cmake -S "$root" -B "$directory" -DCMAKE_SYSTEM_NAME=Darwin -DCMAKE_TOOLCHAIN_FILE="$root/cmake/darwin-toolchain.cmake" \
+    -DGK_DARWIN_SYSROOT="$sysroot" -DGK_DARWIN_STUBS="$mac_stubs" -DGK_DARWIN_TOOLS="$mac_tools" \
+    -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF -DGK_WERROR=ON "$@"
+}
+mac_build() {
+  if ! cmake --build "$mac_out" -j"$parallel" >"$mac_out.build.log" 2>&1; then
+    echo "   FAILED the build ($1): $(grep -m1 -E 'error|Error' "$mac_out.build.log")"
+    echo "          full output: $mac_out.build.log"
+    return 1
+  fi
+}
+# A fresh configure and build of the README's Mac build (-DGK_TESTS=OFF -DGK_BENCHMARKS=OFF),
+# universal. The build's log is left in build-macos/cmake.build.log.
+mac_fresh_build() {
+  mac_setup
+  # --prove keeps one build across its defects, so that each rebuilds only what it touched.
+  [ -n "${GK_CHECK_KEEP_BUILD:-}" ] || rm -rf "$mac_out"
+  rm -f "$GK_CODESIGN_LOG"
+  if ! mac_configure "$mac_out" >"$mac_out.configure.log" 2>&1; then
+    echo "   FAILED to configure: $(grep -m1 -A2 'Error' "$mac_out.configure.log" | tr '\n' ' ')"
+    return 1
+  fi
+  mac_build "the README's"
+}
+mac_built=0
+
+cmake_step() {
+  echo "== 5. The README's Mac build through CMake (cmake/darwin-toolchain.cmake, universal): its bundle"
+  local out=$mac_out
+  if ((mac_built)); then
+    echo "   the build of step 2"
+  else
+    mac_fresh_build || return 1
+  fi
+  local app="$out/Gorvath Kelvo.app"
+  read_bundle() { python3 "$root/scripts/check-bundle.py" "$app" "$1" "$objdump_otool" "$GK_CODESIGN_LOG"; }
+  echo "   ok  $(llvm-lipo-19 -info "$out/gorvath-kelvo" | sed 's/.*are: //') built with cmake --build"
+  read_bundle "$minimum" || return 1
+  rm -rf "$app"
+  mac_build "after deleting the bundle" || return 1
+  echo "   after deleting the bundle:"
+  read_bundle "$minimum" || return 1
+  touch "$app/Contents/Info.plist"
+  mac_build "after touching Info.plist" || return 1
+  echo "   after touching Info.plist:"
+  read_bundle "$minimum" || return 1
+  local refused=$out-refused
+  rm -rf "$refused"
+  if mac_configure "$refused" -DCMAKE_OSX_DEPLOYMENT_TARGET=13.0 >"$refused.log" 2>&1; then
+    echo "   FAILED: a deployment target of 13.0, below $minimum, was accepted"
+    return 1
+  fi
+  echo "   ok  a deployment target of 13.0 is refused: $(grep -m1 'is below' "$refused.log" | sed 's/^ *//')"
+  local later=$out-14
+  rm -rf "$later"
+  mac_configure "$later" -DCMAKE_OSX_DEPLOYMENT_TARGET=14.0 >"$later.log" 2>&1
+  if ! grep -q -- '-mmacosx-version-min=14.0' "$later/CMakeFiles/gorvath-kelvo.dir/flags.make" ||
+     ! python3 -c 'import plistlib,sys; sys.exit(plistlib.load(open(sys.argv[1],"rb"))["LSMinimumSystemVersion"] != "14.0")' \
+       "$later/bundles/gorvath-kelvo/Info.plist"; then
+    echo "   FAILED: a deployment target of 14.0 does not reach both the compile and Info.plist"
+    return 1
+  fi
+  echo "   ok  a deployment target of 14.0 reaches the compile (-mmacosx-version-min=14.0) and Info.plist"
+}
+
+sim_step() {
+  echo "== 6. The simulated desktop and the tests compiled for ${archs[*]} macOS (not linked)"
+  local out=$root/$build/sim headers=$root/$build/sim/headers
+  rm -rf "$out"
+  mkdir -p "$headers/include/platform/sim" "$headers/libraries" "$out/unity" "$out/logs"
+  # The include roots the project's CMake makes: the platform headers, the modules, world.h.
+  ln -s "$root"/src/platform/*.h "$headers/include/platform/"
+  local module
+  for module in base text layout dock movement lock cpu horse menu main; do ln -s "$root/src/$module" "$headers/include/$module"; done
+  ln -s "$root/src/platform/sim/world.h" "$headers/include/platform/sim/world.h"
+  # Only these libraries' headers, not the rest of /usr/include.
+  ln -s /usr/include/gtest /usr/include/gmock /usr/include/nlohmann /usr/include/unicode "$headers/libraries/"
+  ln -s /usr/include/libpng16/png.h /usr/include/libpng16/pngconf.h /usr/include/libpng16/pnglibconf.h "$headers/libraries/"
+  cmake -DOUTPUT="$out/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" -P cmake/embed_images.cmake
+  # One file per unity group, as the project's CMake groups the tests: a folder's tests
+  # together, each end-to-end test file alone; the simulation's sources one by one.
+  local source group
+  while IFS= read -r source; do
+    case $source in
+      tests/support/*_test.cpp) group=tests_support_tests ;;
+      tests/support/*) group=$(tr / _ <<<"${source%.cpp}") ;;
+      tests/*_test.cpp) group=${source#tests/}; group=${group%.cpp} ;;
+      *_test.cpp) group=$(dirname "$source" | tr / _)_tests ;;
+      src/platform/sim/*) group=$(tr / _ <<<"${source%.cpp}") ;;
+      *) continue ;;  # a product source: step 2 compiles it
+    esac
+    echo "#include \"$root/$source\"" >>"$out/unity/$group.cpp"
+  done < <(find src tests -name '*.cpp' ! -path 'src/platform/apple/*' ! -path '*/pictures/*' ! -name png.cpp \
+             ! -path 'tests/build/*' | sort)
+  local defines=(-DGK_PROGRAM='"gorvath-kelvo"' -DGK_BUNDLE='"Gorvath Kelvo.app"'
+    -DGK_BUNDLE_PROGRAM='"Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"' -DGK_SCENARIOS='"tests/scenarios"'
+    -DGK_SOURCE_DIR='"."' -DGK_MODULE_USES='"module-uses.txt"' -DGK_PICTURES_MODULE='"gorvath-kelvo-pictures.so"'
+    -DGK_CONTACT_SHEET='"contact-sheet"')
+  local arch unit failed=0 count=0
+  for arch in "${archs[@]}"; do
+    for unit in "$out"/unity/*.cpp; do
+      count=$((count + 1))
+      # shellcheck disable=SC2046
+      "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -I"$headers/include" -Isrc -Itests \
+        -Itools/unicode -I"$out/generated" -isystem "$root/scripts/darwin-missing-headers" \
+        -isystem "$headers/libraries" "${defines[@]}" "$unit" 2>"$out/logs/$arch-$(basename "$unit" .cpp).log" &
+      while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+    done
+  done
+  wait
+  for log in "$out"/logs/*.log; do
+    if [ -s "$log" ]; then
+      failed=$((failed + 1))
+      echo "   FAILED $(basename "$log" .log): $(grep -m1 'error:' "$log" || head -n1 "$log")"
+      echo "          full output: $log"
+    fi
+  done
+  if ((failed)); then return 1; fi
+  echo "   ok  $((count / ${#archs[@]})) groups of the simulation's and the tests' sources, for each architecture"
+}
+
+# The steps after the link: 4 needs no Darwin headers, 5 and 6 do.
+later_steps() {
+  if [ "$mode" != program ]; then return 0; fi
+  if wanted 4; then objc_step; fi
+  if [ -d "$sysroot/usr/include" ]; then
+    if wanted 5; then cmake_step; fi
+    if wanted 6; then sim_step; fi
+  elif wanted 5 || wanted 6; then
+    echo "== 5, 6: skipped, no Darwin header set at $sysroot"
+  fi
+}
+
 if wanted 1; then
   echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
   for source in "${apple_sources[@]}" "$selftest"; do
@@ -196,22 +387,24 @@ if wanted 1; then
   echo "   ok  a selector whose colons do not match its prototype, or a receiver without + or -, is refused"
 fi
 
+parallel=$(nproc 2>/dev/null || echo 4)
+objdump_otool=llvm-otool-19
+darwin_flags() {
+  echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
+    -nostdinc++ -isystem "$sysroot/libcxx-config" -isystem /usr/lib/llvm-19/include/c++/v1 -std=c++23
+}
+
 if ! wanted 2; then
-  if [ "$mode" = program ] && wanted 4; then objc_step; fi
+  later_steps
   exit 0
 fi
 
 if [ ! -d "$sysroot/usr/include" ]; then
   echo "== 2. Darwin compile: skipped, no Darwin header set at $sysroot"
   echo "== 3. Link: skipped, no Darwin header set at $sysroot"
-  if [ "$mode" = program ] && wanted 4; then objc_step; fi
+  later_steps
   exit 0
 fi
-
-darwin_flags() {
-  echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
-    -nostdinc++ -isystem "$sysroot/libcxx-config" -isystem /usr/lib/llvm-19/include/c++/v1 -std=c++23
-}
 
 mkdir -p "$build"
 echo "== 2. Darwin compile for ${archs[*]} (macOS $minimum, libc++ availability on)"
@@ -239,13 +432,11 @@ if [ "$mode" = selftest ]; then
   tests=()
   include_generated=()
 else
-  mapfile -t product < <(find src -name '*.cpp' ! -name '*_test.cpp' ! -path 'src/platform/sim/*' \
-    ! -path 'src/platform/apple/*' | sort)
-  cmake -DOUTPUT="$root/$build/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" \
-    -P cmake/embed_images.cmake
-  sources=("${product[@]}" "$build/generated/horse_images.cpp" "${apple_sources[@]}")
+  # The program is compiled by the project's CMake below; by hand, only the Mac tests (with
+  # the GoogleTest stand-in), which that build leaves out.
+  sources=()
   tests=("${mac_tests[@]}")
-  include_generated=(-I"$build/generated")
+  include_generated=()
 fi
 
 # One compile: the object on success, the compiler's output in the log either way.
@@ -260,7 +451,6 @@ compile() {
 object_of() { echo "$build/$1/objects/${2%.cpp}.o"; }
 log_of() { echo "$build/$1/logs/${2%.cpp}.log"; }
 
-parallel=$(nproc 2>/dev/null || echo 4)
 for arch in "${archs[@]}"; do
   for source in "${sources[@]}" "${tests[@]}"; do
     if [[ " ${tests[*]} " == *" $source "* ]]; then extra=("${gtest_standin[@]}"); else extra=("${include_generated[@]}"); fi
@@ -292,6 +482,36 @@ if ((failed)); then
   exit 1
 fi
 
+# Link failures: each undefined symbol, those of the platform headers apart.
+report_undefined() {
+  local log=$1 undefined seam other
+  undefined=$(grep 'undefined symbol:' "$log" | sed 's/.*undefined symbol: //' | sort -u || true)
+  seam=$(grep '^gorvath_kelvo::platform::' <<<"$undefined" || true)
+  other=$(grep -v '^gorvath_kelvo::platform::' <<<"$undefined" | grep -v '^$' || true)
+  if [ -n "$other" ]; then
+    echo "   $(wc -l <<<"$other") undefined symbol(s) outside the platform headers:"
+    sed 's/^/          /' <<<"$other"
+  fi
+  if [ -n "$seam" ]; then
+    echo "   $(wc -l <<<"$seam") platform function(s) without an Apple implementation:"
+    sed 's/^/          /' <<<"$seam"
+  fi
+}
+
+if [ "$mode" = program ]; then
+  echo "   the program through the project's CMake (cmake/darwin-toolchain.cmake), universal:"
+  if ! mac_fresh_build; then
+    if grep -q 'undefined symbol:' "$mac_out.build.log"; then
+      echo "== 3. Link: FAILED (the build's link; full output: $mac_out.build.log)"
+      report_undefined "$mac_out.build.log"
+    fi
+    exit 1
+  fi
+  mac_built=1
+  mapfile -t mac_objects < <(find "$mac_out/CMakeFiles" -name '*.o' ! -path '*/CMakeFiles/[0-9]*' ! -name 'CMake*' | sort)
+  echo "   ok  $(ls "$mac_out"/CMakeFiles/*/ -d | wc -l) targets, ${#mac_objects[@]} objects, for $(llvm-lipo-19 -info "$mac_out/gorvath-kelvo" | sed 's/.*are: //')"
+fi
+
 echo "== 3. Link with $linker against stubs generated from our declarations"
 stubs="$build/stubs"
 rm -rf "$stubs"
@@ -303,38 +523,36 @@ required=(/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit
   /usr/lib/libobjc.A.dylib)
 for arch in "${archs[@]}"; do
   executable="$build/$arch/gorvath-kelvo"
-  mapfile -t objects <"$build/$arch/objects.txt"
   rm -f "$executable"
-  # The frameworks and libobjc come before libSystem: when two libraries export a name, the
-  # first one named binds it. AppKit is needed even when nothing names one of its symbols,
-  # since its classes are looked up by name at run time.
-  if ! "$linker" -arch "$arch" -platform_version macos "$minimum" "$minimum" -syslibroot "$sysroot" \
-      -demangle --error-limit=0 -o "$executable" "${objects[@]}" \
-      -F "$stubs" -needed_framework AppKit -framework Foundation -framework ApplicationServices \
-      -framework CoreGraphics -framework CoreFoundation -L "$stubs" -lobjc -lc++ -lSystem \
-      2>"$build/$arch/link.log"; then
-    undefined=$(grep 'undefined symbol:' "$build/$arch/link.log" | sed 's/.*undefined symbol: //' | sort -u || true)
-    seam=$(grep '^gorvath_kelvo::platform::' <<<"$undefined" || true)
-    other=$(grep -v '^gorvath_kelvo::platform::' <<<"$undefined" | grep -v '^$' || true)
-    echo "   FAILED $arch (full output: $build/$arch/link.log)"
-    if [ -n "$other" ]; then
-      echo "   $(wc -l <<<"$other") undefined symbol(s) outside the platform headers:"
-      sed 's/^/          /' <<<"$other"
+  if [ "$mode" = program ]; then
+    # The CMake build linked both slices; each is read on its own.
+    llvm-lipo-19 -thin "$arch" "$mac_out/gorvath-kelvo" -output "$executable"
+    printf '%s\n' "${mac_objects[@]}" >"$build/$arch/objects.txt"
+    echo "   ok  $executable (the $arch slice of the CMake build's, linked by $linker)"
+  else
+    mapfile -t objects <"$build/$arch/objects.txt"
+    # The frameworks and libobjc come before libSystem: when two libraries export a name, the
+    # first one named binds it. AppKit is needed even when nothing names one of its symbols,
+    # since its classes are looked up by name at run time.
+    if ! "$linker" -arch "$arch" -platform_version macos "$minimum" "$minimum" -syslibroot "$sysroot" \
+        -demangle --error-limit=0 -o "$executable" "${objects[@]}" \
+        -F "$stubs" -needed_framework AppKit -framework Foundation -framework ApplicationServices \
+        -framework CoreGraphics -framework CoreFoundation -L "$stubs" -lobjc -lc++ -lSystem \
+        2>"$build/$arch/link.log"; then
+      echo "   FAILED $arch (full output: $build/$arch/link.log)"
+      report_undefined "$build/$arch/link.log"
+      grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
+      exit 1
     fi
-    if [ -n "$seam" ]; then
-      echo "   $(wc -l <<<"$seam") platform function(s) without an Apple implementation:"
-      sed 's/^/          /' <<<"$seam"
-    fi
-    grep -v 'undefined symbol:\|^>>>' "$build/$arch/link.log" | grep -v '^$' | sed 's/^/          /' || true
-    exit 1
+    echo "   ok  $executable"
   fi
-  echo "   ok  $executable"
   if [ "$mode" = program ]; then
     # shellcheck disable=SC2046
     printf '#include "platform/%s"\n' $(cd src/platform && ls -- *.h) |
       "$clang" -x c++ $(darwin_flags "$arch") -Isrc -fsyntax-only -Xclang -ast-dump=json \
         -Xclang -ast-dump-filter=gorvath_kelvo - >"$build/$arch/platform_ast.json"
-    "${declarations[@]}" seam --ast "$build/$arch/platform_ast.json" --nm "$nm" --objects "$build/$arch/objects.txt"
+    "${declarations[@]}" seam --ast "$build/$arch/platform_ast.json" --nm "$nm" --arch "$arch" \
+      --objects "$build/$arch/objects.txt"
   fi
   used=$("$objdump" --macho --dylibs-used "$executable")
   for library in "${required[@]}"; do
@@ -346,5 +564,5 @@ for arch in "${archs[@]}"; do
   echo "    links $(tail -n +2 <<<"$used" | grep -o '/[^ ]*' | sed 's|.*/||' | paste -sd' ' -)"
   "${declarations[@]}" binds --arch "$arch" --objdump "$objdump" --executable "$executable"
 done
-if [ "$mode" = program ] && wanted 4; then objc_step; fi
+later_steps
 echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"

@@ -425,7 +425,9 @@ def command_seam(args):
         fail(f"found no platform functions in {args.ast}")
     with open(args.objects) as listing:
         objects = [line.strip() for line in listing if line.strip()]
-    result = subprocess.run([args.nm, "--defined-only", "--extern-only", "--just-symbol-name", *objects],
+    # Universal objects hold a slice per architecture: only the one asked for is read.
+    arch = [f"--arch={args.arch}"] if args.arch else []
+    result = subprocess.run([args.nm, "--defined-only", "--extern-only", "--just-symbol-name", *arch, *objects],
                             capture_output=True, text=True)
     if result.returncode != 0:
         fail(f"{args.nm} could not read the objects:\n{result.stderr}")
@@ -514,6 +516,7 @@ def main():
     seam = commands.add_parser("seam")
     seam.add_argument("--ast", required=True, help="clang's JSON AST dump of the platform headers")
     seam.add_argument("--nm", required=True)
+    seam.add_argument("--arch")
     seam.add_argument("--objects", required=True, help="a file listing the objects, one a line")
     addresses = commands.add_parser("addresses")
     addresses.add_argument("--ast", required=True, help="clang's JSON AST dump of macos.h for a Darwin target")

@@ -11,7 +11,7 @@ build=${1:-build}
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target gorvath-kelvo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target gorvath-kelvo-bundle >/dev/null
 program="$build/Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target gorvath-kelvo >/dev/null
+cmake --build build -j"$(nproc)" --target gorvath-kelvo-bundle >/dev/null
 exec build/gorvath-kelvo "$@"

@@ -139,8 +139,15 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
       {"no descriptor 1", StandardOutput::Closed, "Bad file descriptor (os error 9)"},
       {"a full device", StandardOutput::Full, "No space left on device (os error 28)"},
   };
+  bool full_device_left_out = false;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+#if !defined(__linux__)
+    if (row.output == StandardOutput::Full) {
+      full_device_left_out = true;
+      continue;
+    }
+#endif
     const std::string log = testing::scratch_path("log.jsonl");
     auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_LOG", log}}, .standard_output = row.output});
     EXPECT_EQ(run.status, 1);
@@ -153,6 +160,7 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
       start = end == std::string::npos ? lines.size() : end + 1;
     }
   }
+  if (full_device_left_out) GTEST_SKIP() << "the full device's row needs /dev/full, which only Linux has; the other rows ran";
 }
 
 TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {

@@ -150,11 +150,15 @@ int fewest_digits(double value) {
   return low;
 }
 
+// strtod in the C locale (the test program never changes it): the C++ library of macOS 13.4
+// has no floating-point std::from_chars.
 double parsed(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_EQ(error, std::errc{}) << text;
-  EXPECT_EQ(end, text.data() + text.size()) << text;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  // A subnormal result is exact here but reported as ERANGE, which C allows.
+  EXPECT_TRUE(errno == 0 || (errno == ERANGE && std::fpclassify(value) == FP_SUBNORMAL)) << text;
+  EXPECT_EQ(end, text.c_str() + text.size()) << text;
   return value;
 }
 

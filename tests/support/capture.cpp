@@ -4,8 +4,25 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#if defined(__APPLE__)
+#include <mach/kern_return.h>
+#include <mach/mach_init.h>
+#include <mach/mach_types.h>
+#include <mach/vm_types.h>
+
+// The routines of Mach's generated headers (<mach/task.h>, <mach/vm_map.h>,
+// <mach/mach_port.h>) that the thread listing needs, as the kernel's documentation gives them.
+extern "C" {
+kern_return_t task_threads(task_inspect_t target_task, thread_act_array_t* act_list, mach_msg_type_number_t* act_listCnt);
+kern_return_t vm_deallocate(vm_map_t target_task, vm_address_t address, vm_size_t size);
+kern_return_t mach_port_deallocate(ipc_space_t task, mach_port_name_t name);
+}
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +31,7 @@
 
 namespace gorvath_kelvo::testing {
 
+#if defined(__linux__)
 namespace {
 
 int count_entries(const char* directory) {
@@ -29,6 +47,7 @@ int count_entries(const char* directory) {
 }
 
 }  // namespace
+#endif
 
 CapturedOutput::CapturedOutput() {
   std::fflush(stdout);
@@ -56,6 +75,57 @@ std::string CapturedOutput::text() {
   return text_;
 }
 
+#if defined(__APPLE__)
+
+// macOS has no /proc: the descriptors are those fcntl knows, and the threads are the task's
+// Mach threads, known by the system's 64-bit thread ids.
+int open_descriptors() {
+  int count = 0;
+  for (int descriptor = 0, limit = getdtablesize(); descriptor < limit; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1) ++count;
+  }
+  return count;
+}
+
+namespace {
+
+// Calls `visit(id, thread)` for every thread of the task that the threads library knows.
+template <typename Visit>
+void each_thread(Visit visit) {
+  thread_act_array_t threads = nullptr;
+  mach_msg_type_number_t count = 0;
+  if (task_threads(mach_task_self(), &threads, &count) != KERN_SUCCESS) {
+    throw std::runtime_error("cannot list the task's threads");
+  }
+  for (mach_msg_type_number_t i = 0; i < count; ++i) {
+    if (pthread_t thread = pthread_from_mach_thread_np(threads[i])) {
+      std::uint64_t id = 0;
+      if (pthread_threadid_np(thread, &id) == 0) visit(static_cast<long>(id), thread);
+    }
+    mach_port_deallocate(mach_task_self(), threads[i]);
+  }
+  vm_deallocate(mach_task_self(), reinterpret_cast<vm_address_t>(threads), count * sizeof *threads);
+}
+
+}  // namespace
+
+std::set<long> thread_ids() {
+  std::set<long> ids;
+  each_thread([&](long id, pthread_t) { ids.insert(id); });
+  return ids;
+}
+
+std::string thread_name(long id) {
+  std::string name;
+  each_thread([&](long each, pthread_t thread) {
+    char buffer[64] = {};
+    if (each == id && pthread_getname_np(thread, buffer, sizeof buffer) == 0) name = buffer;
+  });
+  return name;
+}
+
+#elif defined(__linux__)
+
 int open_descriptors() { return count_entries("/proc/self/fd") - 1; }
 
 std::set<long> thread_ids() {
@@ -75,6 +145,10 @@ std::string thread_name(long id) {
   std::getline(comm, name);
   return name;
 }
+
+#else
+#error "written for Linux and macOS only"
+#endif
 
 int threads_named(const std::string& name) {
   int count = 0;

@@ -27,10 +27,12 @@ class CapturedOutput {
   std::string text_;
 };
 
-/// The number of descriptors this process has open now (entries of /proc/self/fd).
+/// The number of descriptors this process has open now (entries of /proc/self/fd on Linux,
+/// the descriptors fcntl knows on macOS).
 int open_descriptors();
 
-/// The ids of this process's threads now (entries of /proc/self/task).
+/// The ids of this process's threads now (entries of /proc/self/task on Linux, the task's
+/// threads on macOS).
 std::set<long> thread_ids();
 
 /// The system name of this process's thread `id`; empty once it has gone.

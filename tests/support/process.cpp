@@ -19,6 +19,19 @@ extern char** environ;
 
 namespace gorvath_kelvo::testing {
 
+namespace {
+
+// pipe(2) with both ends close-on-exec, set with fcntl (macOS has no pipe2).
+bool close_on_exec_pipe(int ends[2]) {
+  if (pipe(ends) != 0) return false;
+  if (fcntl(ends[0], F_SETFD, FD_CLOEXEC) == 0 && fcntl(ends[1], F_SETFD, FD_CLOEXEC) == 0) return true;
+  close(ends[0]);
+  close(ends[1]);
+  return false;
+}
+
+}  // namespace
+
 Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options, const std::string& argv0) {
   std::vector<std::string> env_strings;
@@ -40,7 +53,7 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
 
   int out_pipe[2];
   int err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (!close_on_exec_pipe(out_pipe) || !close_on_exec_pipe(err_pipe)) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (options.standard_output) {
@@ -52,8 +65,12 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
       posix_spawn_file_actions_addclose(&actions, 1);
       break;
     case StandardOutput::Full:
+#if defined(__linux__)
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       break;
+#else
+      throw std::runtime_error("this system has no /dev/full");
+#endif
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

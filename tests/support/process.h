@@ -25,7 +25,7 @@ enum class StandardOutput {
   Pipe,        ///< a pipe the test reads: `Finished::out`
   ClosedPipe,  ///< a pipe whose reading end is already gone: every write fails with EPIPE
   Closed,      ///< no descriptor 1 at all, as `>&-`
-  Full,        ///< /dev/full: every write fails with ENOSPC
+  Full,        ///< /dev/full: every write fails with ENOSPC (Linux only)
 };
 
 /// Options for `run_program`.

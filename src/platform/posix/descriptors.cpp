@@ -47,6 +47,21 @@ int set_non_blocking(int descriptor) {
   return ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0 ? 0 : errno;
 }
 
+int posix::pipe_close_on_exec(int ends[2], bool non_blocking) {
+  if (::pipe(ends) != 0) return errno;
+  for (int i = 0; i < 2; ++i) {
+    int error = ::fcntl(ends[i], F_SETFD, FD_CLOEXEC) == 0 ? 0 : errno;
+    if (error == 0 && non_blocking) error = set_non_blocking(ends[i]);
+    if (error != 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      ends[0] = ends[1] = -1;
+      return error;
+    }
+  }
+  return 0;
+}
+
 int shutdown_write(int descriptor) { return ::shutdown(descriptor, SHUT_WR) == 0 ? 0 : errno; }
 
 std::expected<DescriptorPair, int> posix::socket_pair() {

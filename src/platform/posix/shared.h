@@ -19,6 +19,15 @@ namespace gorvath_kelvo::platform::posix {
 /// socketpair(AF_UNIX, SOCK_STREAM, 0).
 std::expected<DescriptorPair, int> socket_pair();
 
+/// pipe(2), both ends made close-on-exec (and non-blocking when asked) with fcntl, the
+/// way every system does it (macOS has no pipe2). The ends go to `ends` as pipe(2) gives
+/// them; on failure both are closed again. 0 or the errno.
+int pipe_close_on_exec(int ends[2], bool non_blocking);
+
+/// Names the calling thread, as far as the system keeps: 15 bytes on Linux, 63 on macOS
+/// (where a thread can name only itself).
+void name_this_thread(const std::string& name);
+
 /// pthread_create with a named thread, as `platform::thread_create` describes.
 std::expected<Thread, int> thread_create(std::string name, std::size_t stack_size, std::function<void()> body);
 

@@ -20,24 +20,26 @@ struct ThreadStart {
   std::function<void()> body;
 };
 
-void name_this_thread(const std::string& name) {
-#if defined(__APPLE__)
-  // macOS names only the calling thread, up to 63 bytes.
-  pthread_setname_np(name.substr(0, 63).c_str());
-#else
-  // Linux keeps at most 15 bytes of a thread's name.
-  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-#endif
-}
-
 extern "C" void* thread_main(void* argument) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
-  name_this_thread(start->name);
+  posix::name_this_thread(start->name);
   start->body();
   return nullptr;
 }
 
 }  // namespace
+
+void posix::name_this_thread(const std::string& name) {
+#if defined(__APPLE__)
+  // macOS names only the calling thread, up to 63 bytes.
+  pthread_setname_np(name.substr(0, 63).c_str());
+#elif defined(__linux__)
+  // Linux keeps at most 15 bytes of a thread's name.
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+#else
+#error "written for Linux and macOS only"
+#endif
+}
 
 void thread_release(ThreadObject* thread) {
   if (!thread->joined) pthread_detach(thread->thread);

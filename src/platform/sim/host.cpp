@@ -6,6 +6,10 @@
 
 #include "platform/sim/world.h"
 
+#if defined(__APPLE__)
+#include "platform/sim/mach_host.h"
+#endif
+
 namespace gorvath_kelvo::platform {
 
 namespace {
@@ -23,8 +27,24 @@ using sim::world;
 
 using Ticks64 = std::array<std::uint64_t, 4>;
 
-// The aggregate "cpu" line of /proc/stat: user, nice, system, idle, ... in clock ticks.
-std::optional<Ticks64> read_proc_stat() {
+#if defined(__APPLE__)
+// The machine's own counters, from the real host_statistics: user, system, idle, nice in
+// clock ticks, 32 bits wide as macOS keeps them.
+std::optional<Ticks64> read_host_counters() {
+  const mach_port_t host = ::mach_host_self();
+  host_cpu_load_info_data_t load{};
+  mach_msg_type_number_t count = HOST_CPU_LOAD_INFO_COUNT;
+  const kern_return_t result =
+      ::host_statistics(host, HOST_CPU_LOAD_INFO, reinterpret_cast<host_info_t>(&load), &count);
+  ::mach_port_deallocate(mach_task_self(), host);
+  if (result != KERN_SUCCESS) return std::nullopt;
+  return Ticks64{load.cpu_ticks[CPU_STATE_USER], load.cpu_ticks[CPU_STATE_SYSTEM], load.cpu_ticks[CPU_STATE_IDLE],
+                 load.cpu_ticks[CPU_STATE_NICE]};
+}
+#elif defined(__linux__)
+// The aggregate "cpu" line of /proc/stat: user, nice, system, idle, ... in clock ticks,
+// returned in the host's order: user, system, idle, nice.
+std::optional<Ticks64> read_host_counters() {
   std::ifstream file("/proc/stat");
   std::string line;
   if (!std::getline(file, line)) return std::nullopt;
@@ -34,6 +54,9 @@ std::optional<Ticks64> read_proc_stat() {
   if (!(fields >> label >> user >> nice >> system >> idle) || label != "cpu") return std::nullopt;
   return Ticks64{user, system, idle, nice};
 }
+#else
+#error "written for Linux and macOS only"
+#endif
 
 // The simulated counters now, from their values at `cpu_since` and the load since then.
 Ticks64 simulated_ticks(const sim::World::State& state, std::chrono::nanoseconds now) {
@@ -55,7 +78,7 @@ Ticks64 simulated_ticks(const sim::World::State& state, std::chrono::nanoseconds
 void advance_cpu_ticks(sim::World::State& state, std::chrono::nanoseconds now) {
   if (state.cpu) {
     state.cpu_ticks = simulated_ticks(state, now);
-  } else if (auto host = read_proc_stat()) {
+  } else if (auto host = read_host_counters()) {
     state.cpu_ticks = *host;
   }
   state.cpu_since = now;
@@ -73,7 +96,7 @@ KernReturn host_statistics_cpu_load(MachPortName host, CpuTicks& ticks, std::uin
   auto read = world().with_state([&](const sim::World::State& state) -> std::optional<Ticks64> {
     if (state.faults.host_statistics) return std::nullopt;
     if (state.cpu) return simulated_ticks(state, now);
-    return read_proc_stat();
+    return read_host_counters();
   });
   if (host != kHostPort) return kKernInvalidArgument;
   if (count < ticks.size()) return kKernFailure;

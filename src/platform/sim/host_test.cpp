@@ -7,6 +7,10 @@
 
 #include "support/sim.h"
 
+#if defined(__APPLE__)
+#include "platform/sim/mach_host.h"
+#endif
+
 namespace gorvath_kelvo::platform {
 namespace {
 
@@ -82,8 +86,20 @@ TEST(HostStatistics, HostPortRightsAreCounted) {
   EXPECT_EQ(rights(), 0);
 }
 
+#if defined(__APPLE__)
+// The machine's counters read with the system's own call: user, system, idle, nice.
+CpuTicks machine_counters() {
+  const mach_port_t host = ::mach_host_self();
+  host_cpu_load_info_data_t load{};
+  mach_msg_type_number_t count = HOST_CPU_LOAD_INFO_COUNT;
+  EXPECT_EQ(::host_statistics(host, HOST_CPU_LOAD_INFO, reinterpret_cast<host_info_t>(&load), &count), KERN_SUCCESS);
+  ::mach_port_deallocate(mach_task_self(), host);
+  return {load.cpu_ticks[CPU_STATE_USER], load.cpu_ticks[CPU_STATE_SYSTEM], load.cpu_ticks[CPU_STATE_IDLE],
+          load.cpu_ticks[CPU_STATE_NICE]};
+}
+#elif defined(__linux__)
 // The aggregate line of /proc/stat in the host's order: user, system, idle, nice.
-CpuTicks proc_stat() {
+CpuTicks machine_counters() {
   std::ifstream file("/proc/stat");
   std::string label;
   std::uint64_t user = 0, nice = 0, system = 0, idle = 0;
@@ -92,11 +108,14 @@ CpuTicks proc_stat() {
   return {static_cast<std::uint32_t>(user), static_cast<std::uint32_t>(system), static_cast<std::uint32_t>(idle),
           static_cast<std::uint32_t>(nice)};
 }
+#else
+#error "written for Linux and macOS only"
+#endif
 
 TEST(HostStatistics, HostModeReadsThisMachinesCounters) {
   install_world(R"({"cpu": "host"})");
   const CpuTicks before = read_ticks();
-  const CpuTicks between = proc_stat();
+  const CpuTicks between = machine_counters();
   const CpuTicks after = read_ticks();
   for (std::size_t state = 0; state < 4; ++state) {
     SCOPED_TRACE(state);

@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "platform/posix/shared.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/log.h"
 #include "platform/sim/log_writer.h"
@@ -20,7 +21,7 @@ std::thread system_thread(const char* name, std::function<void()> body) {
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &signals, &before);
   std::thread thread([name, body = std::move(body)] {
-    pthread_setname_np(pthread_self(), name);
+    posix::name_this_thread(name);
     body();
   });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -46,8 +46,10 @@ const char* program_name() {
 #if defined(__APPLE__)
   char** arguments = *_NSGetArgv();
   return arguments != nullptr ? arguments[0] : nullptr;
-#else
+#elif defined(__linux__)
   return program_invocation_name;
+#else
+#error "argv[0] of the process: no way known on this system"
 #endif
 }
 

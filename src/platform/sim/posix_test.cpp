@@ -96,10 +96,16 @@ TEST(Threads, RunNamedWithTheirStackAndJoin) {
     char buffer[32] = {};
     pthread_getname_np(pthread_self(), buffer, sizeof buffer);
     name = buffer;
+#if defined(__APPLE__)
+    stack = pthread_get_stacksize_np(pthread_self());
+#elif defined(__linux__)
     pthread_attr_t attributes;
     pthread_getattr_np(pthread_self(), &attributes);
     pthread_attr_getstacksize(&attributes, &stack);
     pthread_attr_destroy(&attributes);
+#else
+#error "written for Linux and macOS only"
+#endif
   });
   ASSERT_TRUE(thread.has_value());
   thread_join(*thread);

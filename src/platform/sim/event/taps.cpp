@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/event.h"
+#include "platform/posix/shared.h"
 #include "platform/sim/log.h"
 #include "platform/sim/desktop.h"
 
@@ -115,7 +116,7 @@ struct TapSource final : RunLoopSourceObject {
   explicit TapSource(MachPortObject* port) : tap(port) {
     port->references.fetch_add(1, std::memory_order_relaxed);
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (posix::pipe_close_on_exec(ends, true) == 0) {
       wake_read = ends[0];
       wake_write = ends[1];
     }

@@ -13,6 +13,7 @@
 #include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/posix.h"
+#include "platform/posix/shared.h"
 #include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/world.h"
 
@@ -65,7 +66,7 @@ struct RunLoopObject {
 
   RunLoopObject() {
     int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (posix::pipe_close_on_exec(pipe_ends, true) == 0) {
       wake_read = pipe_ends[0];
       wake_write = pipe_ends[1];
     }
