@@ -41,8 +41,13 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
       {"a file at its size limit", testing::scratch_path("log.jsonl"), "ulimit -f 1 && trap '' XFSZ && ",
        "File too large"},
   };
+  bool full_device_left_out = false;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    if (row.log == "/dev/full" && ::access("/dev/full", F_OK) != 0) {
+      full_device_left_out = true;
+      continue;
+    }
     const testing::RunOptions options{.environment = {{"GORVATH_KELVO_SIM_LOG", row.log}}};
     // A move logs every pointer event of its pushes: far more than 512 bytes.
     const Finished run =
@@ -59,6 +64,7 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
     expect_whole_events(written);
     ::unlink(row.log.c_str());
   }
+  if (full_device_left_out) GTEST_SKIP() << "the full device's row needs /dev/full, which only Linux has; the other rows ran";
 }
 
 TEST(Log, AFifoIsTakenOnlyWhileItHasAReader) {
