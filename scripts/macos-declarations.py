@@ -470,7 +470,7 @@ def command_addresses(args):
         declarations = Declarations(json.load(dump))
     tags = {node["name"] for node, _, _ in declarations.items
             if node["kind"] in ("RecordDecl", "CXXRecordDecl", "EnumDecl") and node.get("name")}
-    missing, count = [], 0
+    missing, misnamed, count = [], [], 0
     for node, file, _ in declarations.items:
         path = declarations.paths[node["id"]]
         kind, name = node["kind"], node.get("name")
@@ -485,12 +485,22 @@ def command_addresses(args):
         elif kind not in ("FunctionDecl", "VarDecl", "EnumDecl"):
             continue
         count += 1
-        if not DOCUMENTATION.search(comment_text(node)):
+        address = DOCUMENTATION.search(comment_text(node))
+        if not address:
             label = name or "an anonymous enum (" + ", ".join(
                 c["name"] for c in node.get("inner", []) if c.get("kind") == "EnumConstantDecl") + ")"
             missing.append(f"{file}: {label}")
+        elif name and kind in ("FunctionDecl", "VarDecl"):
+            # A page named after the C name (cffiledescriptorenablecallbacks(_:_:)) must name
+            # this declaration: a name misspelled alike in the declaration and the call has a
+            # stub, but not a page.
+            page = re.sub(r"^\d+-", "", address.group(0).rstrip("/").rsplit("/", 1)[-1].split("(", 1)[0])
+            if page.isalnum() and page.islower() and page[:2] == name.lower()[:2] and page != name.lower():
+                misnamed.append(f"{file}: {name} cites the page of {page}")
     if not count:
         fail(f"found none of our declarations in {args.ast}")
+    if misnamed:
+        fail(f"{len(misnamed)} declaration(s) named otherwise than the page they cite:\n  " + "\n  ".join(misnamed))
     if missing:
         fail(f"{len(missing)} of the {count} declarations no Darwin header checks cite no documentation page "
              "(a `///` comment with its address):\n  " + "\n  ".join(missing))
