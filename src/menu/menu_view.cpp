@@ -63,14 +63,16 @@ platform::Selector selector_of(Action action) {
   return nullptr;
 }
 
-}  // namespace
-
+// A new menu item aimed at `target`: the title, the action (null for none), no key
+// equivalent, enabled exactly when it has an action.
 platform::MenuItem item(ObjcObject* target, std::string_view title, platform::Selector action) {
   platform::MenuItem entry = platform::menu_item_init_with_title(title, action, "");
   platform::menu_item_set_enabled(entry.get(), action != nullptr);
   platform::menu_item_set_target(entry.get(), target);
   return entry;
 }
+
+}  // namespace
 
 void render(MenuObject* menu, const MenuContents& contents, ObjcObject* target) {
   {

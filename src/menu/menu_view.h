@@ -17,10 +17,6 @@ inline constexpr std::string_view kUnpin = "unpin:";
 inline constexpr std::string_view kOpenAccessibility = "openAccessibility:";
 inline constexpr std::string_view kQuit = "quit:";
 
-/// A new menu item aimed at `target`: the title, the action (null for none), no key
-/// equivalent, enabled exactly when it has an action.
-platform::MenuItem item(platform::ObjcObject* target, std::string_view title, platform::Selector action);
-
 /// Adds `contents` to `menu` as items aimed at `target`: the header as an item with a custom
 /// view (its label, sized to fit, and the tinted symbol to its left; the label alone when
 /// the system has no such symbol), then each line; a display line carries the display's id
