@@ -75,8 +75,6 @@ class Pin {
   bool active() const { return active_->load(std::memory_order_acquire); }
   /// Whether the Dock watch exists (the system may give none).
   bool watched() const { return static_cast<bool>(dock_watch_); }
-  /// Whether the pin keeps the application out of App Nap (the system may give no activity).
-  bool keeps_awake() const { return static_cast<bool>(activity_.token); }
   /// The menu's end of the release socket pair.
   int release_socket() const { return release_socket_.get(); }
 
