@@ -77,10 +77,9 @@ TEST(MenuContentsOf, TheHeaderAndTheLastActionFollowTheStatus) {
       }
     }
     EXPECT_EQ(menu.lines.back().action, Action::Quit);
-    if (const Line* unpin = line_titled(menu, row.last.front())) {
-      if (row.last.size() == 2) {
-        EXPECT_EQ(unpin->action, Action::Unpin);
-      }
+    // "Unpin Dock" or "Cancel Auto-Repin", just above Quit.
+    if (row.last.size() == 2) {
+      EXPECT_EQ(menu.lines[menu.lines.size() - 2].action, Action::Unpin);
     }
   }
 }
