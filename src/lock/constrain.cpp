@@ -155,9 +155,7 @@ Constraint::Constraint(std::span<const Screen> screens, layout::DisplayId locked
   // A stretch where no location can be moved answers none whatever its screens: it keeps
   // none, so that it costs nothing and merges with its neighbours.
   for (std::vector<std::size_t>& among : members) {
-    bool any = false;
-    for (std::size_t i : among) any = any || rewrites(i, among);
-    if (!any) among.clear();
+    if (std::ranges::none_of(among, [&](std::size_t i) { return rewrites(i, among); })) among.clear();
   }
 
   // Neighbouring stretches with the same screens are one.
