@@ -1,3 +1,4 @@
+#include "menu/dock_menu.h"
 
 #include <gtest/gtest.h>
 
