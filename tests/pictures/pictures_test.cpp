@@ -253,15 +253,17 @@ TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
   fs::remove_all(root);
 }
 
-// The bundle on the pictures' scenario of a pin, with pictures into `directory`, through a
-// shell that first runs `shell_setup` (empty: started directly).
+// `program` (by default the bundle) on the pictures' scenario of a pin, with pictures into
+// `directory` and these further variables, through a shell that first runs `shell_setup`
+// (empty: started directly).
 testing::Finished run_pictures(const std::string& directory, const std::string& shell_setup = {},
-                               std::map<std::string, std::string> environment = {}) {
+                               std::map<std::string, std::string> environment = {},
+                               const std::string& program = GK_BUNDLE_PROGRAM) {
   environment["GORVATH_KELVO_SIM_DESKTOP"] = std::string(GK_SCENARIOS) + "/pictures-pinned.json";
   environment["GORVATH_KELVO_SIM_PICTURES"] = directory;
   const testing::RunOptions options{.environment = environment, .timeout = std::chrono::seconds(10)};
-  if (shell_setup.empty()) return testing::run_program(GK_BUNDLE_PROGRAM, {}, options);
-  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", GK_BUNDLE_PROGRAM}, options);
+  if (shell_setup.empty()) return testing::run_program(program, {}, options);
+  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", program}, options);
 }
 
 TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
@@ -279,12 +281,8 @@ TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
     const std::string directory = testing::scratch_path("pictures");
     // The dynamic loader's own account of every object it loads, in a file of its own.
     const std::string loaded = testing::scratch_path("loaded");
-    const testing::Finished run = testing::run_program(
-        row.program, {},
-        {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", std::string(GK_SCENARIOS) + "/pictures-pinned.json"},
-                         {"GORVATH_KELVO_SIM_PICTURES", directory},
-                         {"LD_DEBUG", "files"},
-                         {"LD_DEBUG_OUTPUT", loaded}}});
+    const testing::Finished run =
+        run_pictures(directory, {}, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", loaded}}, row.program);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string account = testing::read_file(loaded + "." + std::to_string(run.pid));
     ASSERT_NE(account.find("file=libc.so"), std::string::npos) << "no account of the loaded objects";
