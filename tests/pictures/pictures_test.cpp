@@ -449,12 +449,13 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
   struct Row {
     const char* name;
     int menus;
-    std::vector<std::string> options;
+    /// --columns, if given (0: the default of four).
+    int columns;
   };
   const Row rows[] = {
       // Far taller than Cairo's largest image in one column, and in four.
-      {"one column", 150, {"--columns", "1"}},
-      {"four columns", 600, {}},
+      {"one column", 150, 1},
+      {"four columns", 600, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -462,7 +463,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
     fs::create_directories(directory);
     const std::string log = testing::write_file((directory / "menus.jsonl").string(), log_of_menus(row.menus));
     std::vector<std::string> arguments{log, (directory / "sheet.png").string()};
-    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    if (row.columns != 0) arguments.insert(arguments.end(), {"--columns", std::to_string(row.columns)});
     const testing::Finished run =
         testing::run_program(GK_CONTACT_SHEET, arguments, {.environment = {}, .timeout = std::chrono::seconds(100)});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -482,7 +483,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
       ASSERT_TRUE(picture);
       EXPECT_LE(picture->width, 8192);
       EXPECT_LE(picture->height, 8192);
-      if (!row.options.empty()) {
+      if (row.columns == 1) {
         // Down the one column, 16 pixels into each cell (left of every title, checkmark
         // and separator): one long run of the menu's own shade for each menu.
         int run_length = 0;
@@ -494,7 +495,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
         }
       }
     }
-    if (!row.options.empty()) {
+    if (row.columns == 1) {
       EXPECT_EQ(menus_seen, row.menus);
     }
     fs::remove_all(directory);
