@@ -18,11 +18,18 @@ command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
 declare -A function=([rule]='gorvath_kelvo::lock::constrained(*' [index]='gorvath_kelvo::lock::Constraint::apply(*')
 
 # Instructions per call of `$1` (rule or index) on arrangement `$2` of `$3` displays, location `$4`.
+# Fails, rather than giving a figure, when the run fails or counts nothing (the function
+# not found by its name).
 per_call() {
   local out="$scratch/callgrind.out"
-  valgrind --tool=callgrind --toggle-collect="${function[$1]}" --callgrind-out-file="$out" \
-    "$driver" "$1" "$2" "$3" "$4" "$calls" >/dev/null 2>&1
-  awk -v calls="$calls" '$1 == "totals:" { printf "%.1f", $2 / calls }' "$out"
+  rm -f "$out"
+  if ! valgrind --tool=callgrind --toggle-collect="${function[$1]}" --callgrind-out-file="$out" \
+    "$driver" "$1" "$2" "$3" "$4" "$calls" >/dev/null 2>&1; then
+    echo "callgrind failed on: $driver $* $calls" >&2
+    return 1
+  fi
+  awk -v calls="$calls" '$1 == "totals:" && $2 > 0 { printf "%.1f", $2 / calls; found = 1 }
+    END { if (!found) { print "no instructions counted in " FILENAME > "/dev/stderr"; exit 1 } }' "$out"
 }
 
 printf '%-20s %-8s %8s %8s %8s\n' "location" "" "2" "4" "8"
@@ -30,7 +37,10 @@ for arrangement in row column; do
   for kind in locked band margin none; do
     for which in rule index; do
       printf '%-20s %-8s' "$arrangement $kind" "$which"
-      for count in 2 4 8; do printf ' %8s' "$(per_call "$which" "$arrangement" "$count" "$kind")"; done
+      for count in 2 4 8; do
+        figure=$(per_call "$which" "$arrangement" "$count" "$kind")
+        printf ' %8s' "$figure"
+      done
       printf '\n'
     done
   done

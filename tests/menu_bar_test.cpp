@@ -64,6 +64,12 @@ std::string scenario(const std::string& script, const std::string& fields = {}) 
   return text + R"(, "script": [)" + script + "]}";
 }
 
+// The scenario text with its `from` replaced by `to`.
+std::string with(std::string text, std::string_view from, std::string_view to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 // Pinning display 2 and waiting until the hold is in force: a push at display 1's Dock
 // edge goes through the pin's event tap only once the pin's worker serves it.
 const std::string kPinMonitor = R"({"choose": "27-inch Monitor"}, {"wait_for": {"taps": 1}},
@@ -165,10 +171,11 @@ TEST(MenuBar, WhoeverEndsTheApplicationThePinIsReleasedFirst) {
   for (const bool holding : {false, true}) {
     for (const char* ender : enders) {
       SCOPED_TRACE(std::string(holding ? "holding, " : "moving, ") + ender);
-      std::string text = holding ? scenario(kPinMonitor + ", " + ender)
-                                 : scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + std::string(ender));
       // While moving, the Dock does not follow: the move is still under way when the end comes.
-      if (!holding) text.replace(text.find(R"("dock": {"display": 1})"), 22, R"("dock": {"display": 1, "follows": false})");
+      const std::string text =
+          holding ? scenario(kPinMonitor + ", " + ender)
+                  : with(scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + std::string(ender)),
+                         R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})");
       const BundleRun run = run_bundle(text);
       expect_quit_cleanly(run);
       const long ended = run.index_of("terminate");
@@ -406,9 +413,8 @@ TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
 TEST(MenuBar, SleepPutsARunningHorseToRest) {
   // By the time the Mac sleeps the horse runs at the load it has sampled; the menu opened
   // right after shows where the button stands then.
-  std::string busy = scenario(R"({"delay_ms": 2500, "sleep": true}, {"open_menu": true}, )" + kQuit);
-  busy.replace(busy.find(R"("cpu": 0)"), 8, R"("cpu": 60)");
-  const BundleRun run = run_bundle(busy);
+  const BundleRun run = run_bundle(
+      with(scenario(R"({"delay_ms": 2500, "sleep": true}, {"open_menu": true}, )" + kQuit), R"("cpu": 0)", R"("cpu": 60)"));
   expect_quit_cleanly(run);
   const long opened = run.index_of("menu");
   ASSERT_GE(opened, 0);

@@ -253,15 +253,17 @@ TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
   fs::remove_all(root);
 }
 
-// The bundle on the pictures' scenario of a pin, with pictures into `directory`, through a
-// shell that first runs `shell_setup` (empty: started directly).
+// `program` (by default the bundle) on the pictures' scenario of a pin, with pictures into
+// `directory` and these further variables, through a shell that first runs `shell_setup`
+// (empty: started directly).
 testing::Finished run_pictures(const std::string& directory, const std::string& shell_setup = {},
-                               std::map<std::string, std::string> environment = {}) {
+                               std::map<std::string, std::string> environment = {},
+                               const std::string& program = GK_BUNDLE_PROGRAM) {
   environment["GORVATH_KELVO_SIM_DESKTOP"] = std::string(GK_SCENARIOS) + "/pictures-pinned.json";
   environment["GORVATH_KELVO_SIM_PICTURES"] = directory;
   const testing::RunOptions options{.environment = environment, .timeout = std::chrono::seconds(10)};
-  if (shell_setup.empty()) return testing::run_program(GK_BUNDLE_PROGRAM, {}, options);
-  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", GK_BUNDLE_PROGRAM}, options);
+  if (shell_setup.empty()) return testing::run_program(program, {}, options);
+  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", program}, options);
 }
 
 TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
@@ -279,12 +281,8 @@ TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
     const std::string directory = testing::scratch_path("pictures");
     // The dynamic loader's own account of every object it loads, in a file of its own.
     const std::string loaded = testing::scratch_path("loaded");
-    const testing::Finished run = testing::run_program(
-        row.program, {},
-        {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", std::string(GK_SCENARIOS) + "/pictures-pinned.json"},
-                         {"GORVATH_KELVO_SIM_PICTURES", directory},
-                         {"LD_DEBUG", "files"},
-                         {"LD_DEBUG_OUTPUT", loaded}}});
+    const testing::Finished run =
+        run_pictures(directory, {}, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", loaded}}, row.program);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string account = testing::read_file(loaded + "." + std::to_string(run.pid));
     ASSERT_NE(account.find("file=libc.so"), std::string::npos) << "no account of the loaded objects";
@@ -451,12 +449,13 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
   struct Row {
     const char* name;
     int menus;
-    std::vector<std::string> options;
+    /// --columns, if given (0: the default of four).
+    int columns;
   };
   const Row rows[] = {
       // Far taller than Cairo's largest image in one column, and in four.
-      {"one column", 150, {"--columns", "1"}},
-      {"four columns", 600, {}},
+      {"one column", 150, 1},
+      {"four columns", 600, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -464,7 +463,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
     fs::create_directories(directory);
     const std::string log = testing::write_file((directory / "menus.jsonl").string(), log_of_menus(row.menus));
     std::vector<std::string> arguments{log, (directory / "sheet.png").string()};
-    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    if (row.columns != 0) arguments.insert(arguments.end(), {"--columns", std::to_string(row.columns)});
     const testing::Finished run =
         testing::run_program(GK_CONTACT_SHEET, arguments, {.environment = {}, .timeout = std::chrono::seconds(100)});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -484,7 +483,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
       ASSERT_TRUE(picture);
       EXPECT_LE(picture->width, 8192);
       EXPECT_LE(picture->height, 8192);
-      if (!row.options.empty()) {
+      if (row.columns == 1) {
         // Down the one column, 16 pixels into each cell (left of every title, checkmark
         // and separator): one long run of the menu's own shade for each menu.
         int run_length = 0;
@@ -496,7 +495,7 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
         }
       }
     }
-    if (!row.options.empty()) {
+    if (row.columns == 1) {
       EXPECT_EQ(menus_seen, row.menus);
     }
     fs::remove_all(directory);
