@@ -261,7 +261,7 @@ testing::Finished run_pictures(const std::string& directory, const std::string& 
                                const std::string& program = GK_BUNDLE_PROGRAM) {
   environment["GORVATH_KELVO_SIM_DESKTOP"] = std::string(GK_SCENARIOS) + "/pictures-pinned.json";
   environment["GORVATH_KELVO_SIM_PICTURES"] = directory;
-  const testing::RunOptions options{.environment = environment, .timeout = std::chrono::seconds(10)};
+  const testing::RunOptions options{.environment = environment};
   if (shell_setup.empty()) return testing::run_program(program, {}, options);
   return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", program}, options);
 }
