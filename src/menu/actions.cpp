@@ -65,14 +65,14 @@ void open_accessibility() {
   platform::workspace_open_url(platform::workspace_shared_workspace(), url.get());
 }
 
-void release_if_displays_changed(MenuState& state) {
+void release_if_displays_changed(MenuState& state, const Result<Displays>& displays) {
   state.refresh();
   if (!state.pin) return;
   const Pin& pin = *state.pin;
 
   enum class Verdict { Unchanged, Gone, Changed };
   Verdict verdict = Verdict::Changed;
-  if (auto displays = Displays::read()) {
+  if (displays) {
     if (layout::screen_with_id(displays->screens, pin.display_id()) == nullptr) {
       verdict = Verdict::Gone;
     } else {
@@ -99,10 +99,11 @@ void release_if_displays_changed(MenuState& state) {
 }
 
 void screens_changed(MenuState& state, const DockExit& on_dock_exit) {
-  release_if_displays_changed(state);
-  if (!state.waiting) return;
+  state.refresh();
+  if (!state.pin && !state.waiting) return;
   auto displays = Displays::read();
-  if (!displays) return;
+  release_if_displays_changed(state, displays);
+  if (!state.waiting || !displays) return;
   const auto found = displays->matching_uuid(state.waiting->uuid);
   if (!found) return;
   state.waiting.reset();
@@ -120,15 +121,16 @@ void release_for_sleep(MenuState& state) {
   }
 }
 
-bool prepare_to_open(MenuState& state) {
-  release_if_displays_changed(state);
+Opening prepare_to_open(MenuState& state) {
+  Opening opening{.trusted = false, .displays = Displays::read()};
+  release_if_displays_changed(state, opening.displays);
   // The Dock's watch may not have told yet (or the system gave no watch): a Dock process
   // other than the pin's is a restart all the same.
   if (state.pin && dock::dock_pid() != state.pin->dock_process_id()) release_for_dock_restart(state);
   state.refresh();
-  const bool trusted = dock::is_trusted();
-  if (trusted && state.message == kAllowAccessibilityMessage) state.message.reset();
-  return trusted;
+  opening.trusted = dock::is_trusted();
+  if (opening.trusted && state.message == kAllowAccessibilityMessage) state.message.reset();
+  return opening;
 }
 
 }  // namespace gorvath_kelvo::menu

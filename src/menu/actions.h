@@ -41,8 +41,9 @@ void release_for_sleep(MenuState& state);
 /// Decides whether a running pin still stands after a possible change of the display
 /// arrangement: unchanged, it stays; its display gone (or its id now carried by another
 /// display) while the hold is in force and the display has a UUID, it turns into a wait for
-/// that display; otherwise it is released with `kDisplaysChangedMessage`.
-void release_if_displays_changed(MenuState& state);
+/// that display; otherwise it is released with `kDisplaysChangedMessage`. `displays` is a
+/// reading taken now (a failed reading counts as a change).
+void release_if_displays_changed(MenuState& state, const Result<Displays>& displays);
 
 /// The Dock watch's handler: when the state's pin was started against the Dock process
 /// that exited, releases it and sets `kDockRestartedMessage`; otherwise changes nothing.
@@ -52,8 +53,13 @@ void dock_exited(MenuState& state, platform::ProcessId exited);
 /// display arrangement (`release_if_displays_changed`); a pin whose Dock process is no
 /// longer the one running (released with `kDockRestartedMessage`); a pin whose worker has
 /// ended (collected); and, once the process is trusted for Accessibility, the outdated
-/// `kAllowAccessibilityMessage`. Gives whether the process is trusted, as it asked once
-/// here, for the menu to show.
-bool prepare_to_open(MenuState& state);
+/// `kAllowAccessibilityMessage`. Gives what the menu shows besides the state, each asked
+/// once here: whether the process is trusted, and the one reading of the displays that
+/// the housekeeping judged by.
+struct Opening {
+  bool trusted;
+  Result<Displays> displays;
+};
+Opening prepare_to_open(MenuState& state);
 
 }  // namespace gorvath_kelvo::menu

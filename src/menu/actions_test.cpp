@@ -192,7 +192,7 @@ TEST_F(MenuActions, TheArrangementUnderAPin) {
     pin_monitor();
     state().take()->message = kEarlier;
     row.change(world, displays_now());
-    release_if_displays_changed(*state().take());
+    release_if_displays_changed(*state().take(), Displays::read());
     auto access = state().take();
     EXPECT_EQ(access->status(), row.status);
     EXPECT_EQ(access->message, row.message);
@@ -231,7 +231,7 @@ TEST_F(MenuActions, OpeningNoticesARestartedDockBeforeItsWatchDoes) {
   pin_monitor();
   world.dock_restart();  // its watch's handler is queued, not yet run
   MenuFacts facts;
-  facts.trusted = prepare_to_open(*state().take());
+  facts.trusted = prepare_to_open(*state().take()).trusted;
   EXPECT_TRUE(facts.trusted);
   const MenuFacts now = MenuFacts::of(*state().take());
   facts.status = now.status;
@@ -248,13 +248,13 @@ TEST_F(MenuActions, OpeningDropsOnlyThePermissionHintOnceTrusted) {
   auto& world = install_world(two_displays(R"("accessibility": false)"));
   choose(2);
   EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));
-  EXPECT_FALSE(prepare_to_open(*state().take()));
+  EXPECT_FALSE(prepare_to_open(*state().take()).trusted);
   EXPECT_EQ(message(), std::string(kAllowAccessibilityMessage));  // still untrusted: it stays
   world.set_accessibility(true);
-  EXPECT_TRUE(prepare_to_open(*state().take()));
+  EXPECT_TRUE(prepare_to_open(*state().take()).trusted);
   EXPECT_EQ(message(), std::nullopt);
   state().take()->message = "Another sentence.";
-  EXPECT_TRUE(prepare_to_open(*state().take()));
+  EXPECT_TRUE(prepare_to_open(*state().take()).trusted);
   EXPECT_EQ(message(), "Another sentence.");
 }
 

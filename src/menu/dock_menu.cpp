@@ -162,8 +162,7 @@ Exclusive<MenuState>& controller_state(ObjcObject* controller) { return *slot_of
 void update_menu(ObjcObject* controller, MenuObject* menu) {
   platform::menu_remove_all_items(menu);
   auto state = controller_state(controller).take();
-  const bool trusted = prepare_to_open(*state);
-  populate(menu, *state, trusted, controller);
+  populate(menu, *state, prepare_to_open(*state), controller);
 }
 
 DockExit dock_exit_for(ObjcObject* controller) {

@@ -1,6 +1,7 @@
 #include "menu/menu_view.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu/snapshot.h"
@@ -90,10 +91,10 @@ void render(MenuObject* menu, const MenuContents& contents, ObjcObject* target) 
   }
 }
 
-void populate(MenuObject* menu, const MenuState& state, bool trusted, ObjcObject* target) {
+void populate(MenuObject* menu, const MenuState& state, Opening opening, ObjcObject* target) {
   MenuFacts facts = MenuFacts::of(state);
-  facts.trusted = trusted;
-  facts.displays = Displays::read();
+  facts.trusted = opening.trusted;
+  facts.displays = std::move(opening.displays);
   if (facts.displays) {
     const std::vector<platform::ScreenRef> screens = platform::screen_screens();
     for (const layout::Screen& screen : facts.displays->screens) facts.names.push_back(screen_name(screens, screen.id));

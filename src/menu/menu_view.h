@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "menu/actions.h"
 #include "menu/contents.h"
 #include "menu/menu_state.h"
 #include "platform/appkit.h"
@@ -23,9 +24,9 @@ inline constexpr std::string_view kQuit = "quit:";
 /// as its tag and a checkmark when checked.
 void render(platform::MenuObject* menu, const MenuContents& contents, platform::ObjcObject* target);
 
-/// Fills the empty `menu` for `state` as it is now: takes a snapshot of the displays, names
-/// them after the framework's screens and renders `contents_of` those facts. `trusted` is the
-/// answer of the trust test the opening asked.
-void populate(platform::MenuObject* menu, const MenuState& state, bool trusted, platform::ObjcObject* target);
+/// Fills the empty `menu` for `state` as it is now, with what the opening read
+/// (`prepare_to_open`): names the snapshot's displays after the framework's screens and
+/// renders `contents_of` those facts.
+void populate(platform::MenuObject* menu, const MenuState& state, Opening opening, platform::ObjcObject* target);
 
 }  // namespace gorvath_kelvo::menu
