@@ -216,7 +216,7 @@ mac_setup() {
   ln -s "$(command -v ld64.lld-19)" "$tools/ld64.lld"
   ln -s "$(command -v llvm-install-name-tool-19)" "$tools/install_name_tool"
   ln -s "$root/scripts/codesign-standin" "$tools/codesign"
-  "${declarations[@]}" tbd --out "$mac_stubs" >/dev/null
+  "${declarations[@]}" tbd --out "$mac_stubs"
   export GK_CODESIGN_LOG=$root/$build/codesign.log
 }
 mac_configure() {
@@ -514,9 +514,13 @@ if [ "$mode" = program ]; then
 fi
 
 echo "== 3. Link with $linker against stubs generated from our declarations"
-stubs="$build/stubs"
-rm -rf "$stubs"
-"${declarations[@]}" tbd --out "$stubs"
+# The program's build linked against the stubs made for it (mac_setup); only the self-test
+# is linked here.
+if [ "$mode" = selftest ]; then
+  stubs="$build/stubs"
+  rm -rf "$stubs"
+  "${declarations[@]}" tbd --out "$stubs"
+fi
 required=(/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit
   /System/Library/Frameworks/ApplicationServices.framework/Versions/A/ApplicationServices
   /System/Library/Frameworks/CoreGraphics.framework/Versions/A/CoreGraphics
