@@ -53,7 +53,7 @@ set(GK_CODESIGN_IDENTITY "-" CACHE STRING "The codesign identity of the applicat
 # file records the last signing).
 function(gk_apple_application target bundle)
   find_program(GK_CODESIGN codesign REQUIRED)
-  gk_bundle(${target} "${bundle}" ${CMAKE_OSX_DEPLOYMENT_TARGET} NO_TARGET)
+  gk_bundle(${target} "${bundle}" NO_TARGET)
   set(stamp "${CMAKE_BINARY_DIR}/bundles/${target}/signed.stamp")
   set(resources "${bundle}/Contents/_CodeSignature/CodeResources")
   add_custom_command(

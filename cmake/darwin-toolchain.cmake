@@ -35,9 +35,8 @@ endforeach()
 # libc++ from Debian's headers with the availability annotations of the header set's
 # configuration (a feature newer than the deployment target does not compile); Darwin's own
 # C library macros as the SDK's compile would define them.
-set(_gk_darwin_flags "-B${GK_DARWIN_TOOLS} -DXNU_PLATFORM_MacOSX -nostdinc++ -isystem ${GK_DARWIN_SYSROOT}/libcxx-config -isystem /usr/lib/llvm-19/include/c++/v1")
 set(CMAKE_C_FLAGS_INIT "-B${GK_DARWIN_TOOLS} -DXNU_PLATFORM_MacOSX")
-set(CMAKE_CXX_FLAGS_INIT "${_gk_darwin_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT} -nostdinc++ -isystem ${GK_DARWIN_SYSROOT}/libcxx-config -isystem /usr/lib/llvm-19/include/c++/v1")
 set(_gk_darwin_link "-fuse-ld=lld --ld-path=${GK_DARWIN_TOOLS}/ld64.lld -F${GK_DARWIN_STUBS} -L${GK_DARWIN_STUBS} -Wl,-demangle -Wl,--error-limit=0")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_gk_darwin_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_gk_darwin_link}")

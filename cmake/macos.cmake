@@ -9,11 +9,16 @@ set(GK_INFO_PLIST ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
 # "${CMAKE_BINARY_DIR}/Gorvath Kelvo.app") holds the executable as
 # Contents/MacOS/gorvath-kelvo and an Info.plist for an agent application (LSUIElement: no
 # Dock icon), each laid out again whenever it is missing or older than what it is made from.
-# The target <target>-bundle, built by default, makes them. `minimum` is the bundle's
-# LSMinimumSystemVersion. The names of the two files go to <target>_BUNDLE_FILES in the
-# caller's scope, for what must follow them (the signature).
-function(gk_bundle target bundle minimum)
-  set(GK_BUNDLE_MINIMUM_VERSION ${minimum})
+# The target <target>-bundle, built by default, makes them. The bundle's
+# LSMinimumSystemVersion is the deployment target, or GK_MACOS_MINIMUM_VERSION where there is
+# none (a build for the simulated desktop). The names of the two files go to
+# <target>_BUNDLE_FILES in the caller's scope, for what must follow them (the signature).
+function(gk_bundle target bundle)
+  if(CMAKE_OSX_DEPLOYMENT_TARGET)
+    set(GK_BUNDLE_MINIMUM_VERSION ${CMAKE_OSX_DEPLOYMENT_TARGET})
+  else()
+    set(GK_BUNDLE_MINIMUM_VERSION ${GK_MACOS_MINIMUM_VERSION})
+  endif()
   set(made "${CMAKE_BINARY_DIR}/bundles/${target}")
   configure_file(${GK_INFO_PLIST} "${made}/Info.plist" @ONLY)
   set(plist "${bundle}/Contents/Info.plist")

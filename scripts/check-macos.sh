@@ -216,7 +216,7 @@ mac_setup() {
   ln -s "$(command -v ld64.lld-19)" "$tools/ld64.lld"
   ln -s "$(command -v llvm-install-name-tool-19)" "$tools/install_name_tool"
   ln -s "$root/scripts/codesign-standin" "$tools/codesign"
-  "${declarations[@]}" tbd --out "$mac_stubs" >/dev/null
+  "${declarations[@]}" tbd --out "$mac_stubs"
   export GK_CODESIGN_LOG=$root/$build/codesign.log
 }
 mac_configure() {
@@ -328,15 +328,14 @@ sim_step() {
       "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fsyntax-only -I"$headers/include" -Isrc -Itests \
         -Itools/unicode -I"$out/generated" -isystem "$root/scripts/darwin-missing-headers" \
         -isystem "$headers/libraries" "${defines[@]}" "$unit" 2>"$out/logs/$arch-$(basename "$unit" .cpp).log" &
-      while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+      throttle
     done
   done
   wait
   for log in "$out"/logs/*.log; do
     if [ -s "$log" ]; then
       failed=$((failed + 1))
-      echo "   FAILED $(basename "$log" .log): $(grep -m1 'error:' "$log" || head -n1 "$log")"
-      echo "          full output: $log"
+      compile_failed "$(basename "$log" .log)" "$log"
     fi
   done
   if ((failed)); then return 1; fi
@@ -389,6 +388,13 @@ if wanted 1; then
 fi
 
 parallel=$(nproc 2>/dev/null || echo 4)
+# Waits until fewer than `parallel` background jobs run.
+throttle() { while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done; }
+# A failed compile: its first error and where its full output is.
+compile_failed() {
+  echo "   FAILED $1: $(grep -m1 'error:' "$2" || head -n1 "$2")"
+  echo "          full output: $2"
+}
 objdump_otool=llvm-otool-19
 darwin_flags() {
   echo -target "$1-apple-macos$minimum" -isysroot "$sysroot" -DXNU_PLATFORM_MacOSX \
@@ -431,13 +437,11 @@ if [ "$mode" = selftest ]; then
   mapfile -t posix < <(find src/platform/posix -name '*.cpp' ! -name '*_test.cpp' | sort)
   sources=("${apple_sources[@]}" "${posix[@]}" "$selftest")
   tests=()
-  include_generated=()
 else
   # The program is compiled by the project's CMake below; by hand, only the Mac tests (with
   # the GoogleTest stand-in), which that build leaves out.
   sources=()
   tests=("${mac_tests[@]}")
-  include_generated=()
 fi
 
 # One compile: the object on success, the compiler's output in the log either way.
@@ -454,9 +458,9 @@ log_of() { echo "$build/$1/logs/${2%.cpp}.log"; }
 
 for arch in "${archs[@]}"; do
   for source in "${sources[@]}" "${tests[@]}"; do
-    if [[ " ${tests[*]} " == *" $source "* ]]; then extra=("${gtest_standin[@]}"); else extra=("${include_generated[@]}"); fi
+    if [[ " ${tests[*]} " == *" $source "* ]]; then extra=("${gtest_standin[@]}"); else extra=(); fi
     compile "$arch" "$source" "$(object_of "$arch" "$source")" "$(log_of "$arch" "$source")" "${extra[@]}" &
-    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+    throttle
   done
 done
 wait
@@ -471,8 +475,7 @@ for arch in "${archs[@]}"; do
     else
       log=$(log_of "$arch" "$source")
       failed=$((failed + 1))
-      echo "   FAILED $source ($arch): $(grep -m1 'error:' "$log" || head -n1 "$log")"
-      echo "          full output: $log"
+      compile_failed "$source ($arch)" "$log"
     fi
   done
   echo "   $arch: compiled ${#sources[@]} sources$( ((${#tests[@]})) && echo " and ${#tests[@]} Mac test file(s), not linked")"
@@ -514,9 +517,13 @@ if [ "$mode" = program ]; then
 fi
 
 echo "== 3. Link with $linker against stubs generated from our declarations"
-stubs="$build/stubs"
-rm -rf "$stubs"
-"${declarations[@]}" tbd --out "$stubs"
+# The program's build linked against the stubs made for it (mac_setup); only the self-test
+# is linked here.
+if [ "$mode" = selftest ]; then
+  stubs="$build/stubs"
+  rm -rf "$stubs"
+  "${declarations[@]}" tbd --out "$stubs"
+fi
 required=(/System/Library/Frameworks/AppKit.framework/Versions/C/AppKit
   /System/Library/Frameworks/ApplicationServices.framework/Versions/A/ApplicationServices
   /System/Library/Frameworks/CoreGraphics.framework/Versions/A/CoreGraphics

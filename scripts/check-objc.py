@@ -78,6 +78,16 @@ def struct(name, fields):
     return f"{STRUCT_NAMES.get(name, name)}{{{','.join(fields)}}}"
 
 
+# A block type, as clang prints it ("void (^)(id)") or as Apple declares it ("void (^block)(id)").
+BLOCK = re.compile(r"\(\^\s*\w*\)\s*\(")
+
+
+def without(words, text):
+    """`text` without the `words` (a regular expression's alternatives), its spaces collapsed."""
+    text = re.sub(rf"\b({words})\b", " ", text)
+    return re.sub(r"\s+", " ", text).strip()
+
+
 def split_top(text, separator=","):
     """`text` split at each separator outside parentheses and angle brackets."""
     parts, depth, start = [], 0, 0
@@ -111,9 +121,8 @@ def function_parts(text):
 
 def bridge_type(text, records):
     """A canonical C++ type as clang prints it, normalised."""
-    text = re.sub(r"\b(const|volatile|struct)\b", " ", text)
-    text = re.sub(r"\s+", " ", text).strip()
-    if re.search(r"\(\^\)\s*\(", text):
+    text = without("const|volatile|struct", text)
+    if BLOCK.search(text):
         return "block"
     if text.endswith("*"):
         pointee = text[:-1].strip()
@@ -273,11 +282,10 @@ def ask_gnustep(probe, questions):
 # -- Apple's declarations ----------------------------------------------------------------------
 
 def apple_type(text):
-    text = re.sub(r"\b(nullable|nonnull|_Nullable|_Nonnull|_Null_unspecified|__kindof|const|oneway|in|out|inout|"
-                  r"bycopy|byref|__strong|__weak|__unsafe_unretained|__autoreleasing)\b", " ", text)
     text = re.sub(r"<[^<>]*>", " ", text)
-    text = re.sub(r"\s+", " ", text).strip()
-    if re.search(r"\(\^\s*\w*\)\s*\(", text):
+    text = without(r"nullable|nonnull|_Nullable|_Nonnull|_Null_unspecified|__kindof|const|oneway|in|out|inout|"
+                   r"bycopy|byref|__strong|__weak|__unsafe_unretained|__autoreleasing", text)
+    if BLOCK.search(text):
         return "block"
     if text.endswith("*"):
         pointee = text[:-1].strip()

@@ -345,14 +345,8 @@ def record_check(spelled_record, node, index, spelled):
 def command_binds(args):
     """Checks the executable's imports against the stubs: a symbol a stub lists must bind to
     that stub's library, whatever other library also exports it."""
-    libraries = per_library(args.clang, args.src)
-    expected = {}
-    for library, exports in libraries.items():
-        if library == "System":
-            continue
-        for symbol, archs in exports.items():
-            if args.arch in archs:
-                expected[symbol] = library
+    expected = {symbol: library for library, symbol, _ in Declarations(parse(args.clang, args.src, args.arch)).symbols()
+                if library != "System"}
     result = subprocess.run([args.objdump, "--macho", "--dyld-info", args.executable], capture_output=True, text=True)
     if result.returncode != 0:
         fail(f"{args.objdump} could not read {args.executable}:\n{result.stderr}")
