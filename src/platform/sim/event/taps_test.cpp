@@ -95,7 +95,6 @@ struct TestTap {
     source = mach_port_create_run_loop_source(tap.get(), 0);
     EXPECT_TRUE(source);
     if (loop != nullptr) run_loop_add_source(loop, source.get(), RunLoopMode::Common);
-    event_tap_enable(tap.get(), true);
   }
   ~TestTap() {
     source.reset();
