@@ -26,11 +26,11 @@ enum TypeIds : CFTypeId {
   kAxValueType = 202,
 };
 
-/// An accessibility element of the simulated Dock.
 /// The system's messaging timeout when an element has none of its own, in seconds. Apple's
 /// documentation gives no figure; six seconds is what the system is widely seen to wait.
 inline constexpr float kAxDefaultMessagingTimeout = 6.0F;
 
+/// An accessibility element of the simulated Dock.
 struct AxElement {
   enum class Kind { Application, TileList, FixedChild } kind = Kind::Application;
   ProcessId process = 0;

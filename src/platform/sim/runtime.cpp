@@ -267,6 +267,7 @@ void autoreleased(std::string_view class_name) {
 long missing_pools() { return missing.load(std::memory_order_relaxed); }
 
 }  // namespace sim
+
 AutoreleasePool::AutoreleasePool() : pool_(nullptr) { ++sim::pools_in_place; }
 AutoreleasePool::~AutoreleasePool() { --sim::pools_in_place; }
 

@@ -144,7 +144,6 @@ void World::dock_restart() {
   dock_launch();
 }
 
-
 LiveObjects live_objects() {
   return {live_cf_objects(), live_event_objects(), live_objc_objects(), live_images()};
 }

@@ -1,9 +1,9 @@
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 
 #include <atomic>
 
 #include "platform/sim/log.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/core_foundation.h"
+#include "platform/sim/runtime.h"
 
 namespace gorvath_kelvo::platform {
 

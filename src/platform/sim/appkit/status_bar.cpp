@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/log.h"
 #include "platform/sim/appkit/application.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

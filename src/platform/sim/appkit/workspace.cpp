@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/sim/log.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {

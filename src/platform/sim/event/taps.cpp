@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/event.h"
 #include "platform/posix/shared.h"
@@ -39,7 +40,8 @@ struct MachPortObject {
   std::mutex mutex;
   /// The run-loop sources made for the tap that still exist (each holds a reference to it).
   std::vector<sim::TapSource*> sources;
-  /// What reached the tap while it had no run-loop source: its first source takes it over.
+  /// What reached the tap while it had no run-loop source to wake: the next such source
+  /// takes it over.
   std::vector<std::shared_ptr<sim::Delivery>> unserved;
 };
 
@@ -122,15 +124,9 @@ struct TapSource final : RunLoopSourceObject {
     }
     std::lock_guard lock(tap->mutex);
     tap->sources.push_back(this);
-    // What waited for a source is the first source's to serve.
-    if (tap->sources.size() == 1 && !tap->unserved.empty()) {
-      std::lock_guard queued(mutex);
-      for (auto& delivery : tap->unserved) queue.push_back(std::move(delivery));
-      tap->unserved.clear();
-      if (wake_write >= 0) {
-        char byte = 0;
-        [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
-      }
+    // What waited for the tap to have a source that can be woken is this one's to serve.
+    if (wake_write >= 0) {
+      for (auto& delivery : std::exchange(tap->unserved, {})) enqueue(std::move(delivery));
     }
     count_event_object(+1);
   }
@@ -316,15 +312,12 @@ bool invalidate(MachPortObject* tap) {
     std::erase(all.taps, tap);
   }
   std::vector<sim::TapSource*> sources;
+  std::vector<std::shared_ptr<sim::Delivery>> unserved;
   {
     std::lock_guard lock(tap->mutex);
     for (auto* source : tap->sources) {
       if (sim::try_retain(source)) sources.push_back(source);
     }
-  }
-  std::vector<std::shared_ptr<sim::Delivery>> unserved;
-  {
-    std::lock_guard lock(tap->mutex);
     unserved.swap(tap->unserved);
   }
   // Events waiting for a tap that is gone go on as they are.

@@ -95,7 +95,6 @@ struct TestTap {
     source = mach_port_create_run_loop_source(tap.get(), 0);
     EXPECT_TRUE(source);
     if (loop != nullptr) run_loop_add_source(loop, source.get(), RunLoopMode::Common);
-    event_tap_enable(tap.get(), true);
   }
   ~TestTap() {
     source.reset();
@@ -247,14 +246,21 @@ TEST(SimulatedTaps, ATapHoldsEventsBackFromItsCreationUntilALoopServesIt) {
 }
 
 TEST(SimulatedTaps, EventsWaitingForATapThatGoesAwayGoOn) {
-  auto& world = install_world(taps_desktop());
+  // A timeout far beyond the test's patience: the event goes on because the tap went, not
+  // because it timed out.
+  auto& world = install_world(taps_desktop(R"("faults": {"tap_timeout_ms": 30000})"));
   Seen seen;
   TapInfo gone{"gone", &seen, 5};
   EventTap tap = bare_tap(gone);
   ASSERT_TRUE(tap);
-  std::thread user([&] { user_event(world, {100, 100}); });
+  std::atomic<bool> went_on{false};
+  std::thread user([&] {
+    user_event(world, {100, 100});
+    went_on = true;
+  });
   std::this_thread::sleep_for(50ms);
   mach_port_invalidate(tap.get());
+  EXPECT_TRUE(eventually([&] { return went_on.load(); })) << "the event waited for a tap that is gone";
   user.join();
   EXPECT_EQ(pointer_at(world), (Point{100, 100}));
   EXPECT_TRUE(seen.calls.empty());

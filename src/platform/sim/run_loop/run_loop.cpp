@@ -10,11 +10,11 @@
 #include <deque>
 #include <optional>
 
-#include "platform/sim/runtime.h"
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/posix/shared.h"
 #include "platform/sim/run_loop/run_loop.h"
+#include "platform/sim/runtime.h"
 #include "platform/sim/world.h"
 
 namespace gorvath_kelvo::platform {
