@@ -15,22 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/shared.h"
+
 extern char** environ;
 
 namespace gorvath_kelvo::testing {
-
-namespace {
-
-// pipe(2) with both ends close-on-exec, set with fcntl (macOS has no pipe2).
-bool close_on_exec_pipe(int ends[2]) {
-  if (pipe(ends) != 0) return false;
-  if (fcntl(ends[0], F_SETFD, FD_CLOEXEC) == 0 && fcntl(ends[1], F_SETFD, FD_CLOEXEC) == 0) return true;
-  close(ends[0]);
-  close(ends[1]);
-  return false;
-}
-
-}  // namespace
 
 Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options, const std::string& argv0) {
@@ -53,7 +42,7 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
 
   int out_pipe[2];
   int err_pipe[2];
-  if (!close_on_exec_pipe(out_pipe) || !close_on_exec_pipe(err_pipe)) throw std::runtime_error("pipe");
+  if (platform::posix::pipe_close_on_exec(out_pipe, false) != 0 || platform::posix::pipe_close_on_exec(err_pipe, false) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (options.standard_output) {
