@@ -44,6 +44,10 @@ double number(const json& value, std::string_view where) {
   return value.get<double>();
 }
 
+// Whether `d` converts to an int64 without overflow. Compared with 2^63 exactly: the largest
+// int64 as a double rounds up to 2^63, which is out of range.
+bool fits_int64(double d) { return d >= -0x1p63 && d < 0x1p63; }
+
 std::int64_t integer(const json& value, std::string_view where, std::int64_t lo, std::int64_t hi) {
   const auto out_of_range = [&] {
     invalid(std::string(where) + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
@@ -56,10 +60,8 @@ std::int64_t integer(const json& value, std::string_view where, std::int64_t lo,
   } else if (value.is_number_integer()) {
     whole = value.get<std::int64_t>();
   } else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>()) {
-    // Checked against 2^63 exactly before the conversion: the largest int64 as a double
-    // rounds up to 2^63, which is out of range.
     const double d = value.get<double>();
-    if (!(d >= -0x1p63 && d < 0x1p63)) out_of_range();
+    if (!fits_int64(d)) out_of_range();
     whole = static_cast<std::int64_t>(d);
   } else {
     invalid(std::string(where) + " must be a whole number");
@@ -337,7 +339,7 @@ Step step(const json& value, std::string_view where) {
       p.delta = point(value["delta"], w + ".delta");
       // An event carries its deltas as 64-bit integers.
       for (double d : {p.delta.x, p.delta.y}) {
-        if (!(d >= -0x1p63 && d < 0x1p63)) invalid(w + ".delta must be from -2^63 to less than 2^63");
+        if (!fits_int64(d)) invalid(w + ".delta must be from -2^63 to less than 2^63");
       }
     }
     s.action = p;
