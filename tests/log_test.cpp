@@ -30,16 +30,13 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
   struct Row {
     const char* name;
     std::string log;
-    /// The program started through a shell that first runs this (empty: started directly).
-    std::string shell_setup;
+    bool one_block_files;
     std::string reason;
   };
   const Row rows[] = {
-      {"a full device", "/dev/full", "", "No space left on device"},
-      // A file that fills up part way through a line: 512 bytes at most, and the signal
-      // that would end the process at the limit ignored, so that the write itself fails.
-      {"a file at its size limit", testing::scratch_path("log.jsonl"), "ulimit -f 1 && trap '' XFSZ && ",
-       "File too large"},
+      {"a full device", "/dev/full", false, "No space left on device"},
+      // A file that fills up part way through a line.
+      {"a file at its size limit", testing::scratch_path("log.jsonl"), true, "File too large"},
   };
   bool full_device_left_out = false;
   for (const Row& row : rows) {
@@ -48,12 +45,10 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
       full_device_left_out = true;
       continue;
     }
-    const testing::RunOptions options{.environment = {{"GORVATH_KELVO_SIM_LOG", row.log}}};
+    const testing::RunOptions options{.environment = {{"GORVATH_KELVO_SIM_LOG", row.log}},
+                                      .one_block_files = row.one_block_files};
     // A move logs every pointer event of its pushes: far more than 512 bytes.
-    const Finished run =
-        row.shell_setup.empty()
-            ? run_program(GK_PROGRAM, {"move", "2"}, options)
-            : run_program("/bin/sh", {"-c", row.shell_setup + "exec \"$0\" move 2", GK_PROGRAM}, options);
+    const Finished run = run_program(GK_PROGRAM, {"move", "2"}, options);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "gorvath-kelvo: log \"" + row.log + "\": " + row.reason + "\n");
     EXPECT_TRUE(testing::one_clean_line(run.err)) << run.err;

@@ -254,16 +254,13 @@ TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
 }
 
 // `program` (by default the bundle) on the pictures' scenario of a pin, with pictures into
-// `directory` and these further variables, through a shell that first runs `shell_setup`
-// (empty: started directly).
-testing::Finished run_pictures(const std::string& directory, const std::string& shell_setup = {},
+// `directory` and these further variables.
+testing::Finished run_pictures(const std::string& directory, bool one_block_files = false,
                                std::map<std::string, std::string> environment = {},
                                const std::string& program = GK_BUNDLE_PROGRAM) {
   environment["GORVATH_KELVO_SIM_DESKTOP"] = std::string(GK_SCENARIOS) + "/pictures-pinned.json";
   environment["GORVATH_KELVO_SIM_PICTURES"] = directory;
-  const testing::RunOptions options{.environment = environment};
-  if (shell_setup.empty()) return testing::run_program(program, {}, options);
-  return testing::run_program("/bin/sh", {"-c", shell_setup + "exec \"$0\"", program}, options);
+  return testing::run_program(program, {}, {.environment = environment, .one_block_files = one_block_files});
 }
 
 TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
@@ -282,7 +279,7 @@ TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
     // The dynamic loader's own account of every object it loads, in a file of its own.
     const std::string loaded = testing::scratch_path("loaded");
     const testing::Finished run =
-        run_pictures(directory, {}, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", loaded}}, row.program);
+        run_pictures(directory, false, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", loaded}}, row.program);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string account = testing::read_file(loaded + "." + std::to_string(run.pid));
     ASSERT_NE(account.find("file=libc.so"), std::string::npos) << "no account of the loaded objects";
@@ -295,10 +292,9 @@ TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
 }
 
 TEST(Pictures, APictureIsWrittenWholeOrNotAtAll) {
-  // At most 512 bytes a file, far less than a picture; the signal at the limit ignored so
-  // that the write itself fails.
+  // At most 512 bytes a file, far less than a picture.
   const std::string directory = testing::scratch_path("pictures");
-  const testing::Finished run = run_pictures(directory, "ulimit -f 1 && trap '' XFSZ && ");
+  const testing::Finished run = run_pictures(directory, true);
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected;
   for (int i = 0; i < 3; ++i) {
@@ -505,14 +501,13 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
 TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
   struct Row {
     const char* name;
-    std::string shell_setup;
+    bool one_block_files;
     std::string output;  ///< in the scratch directory
     std::string problem;
   };
   const Row rows[] = {
-      // 512 bytes at most, and the signal at the limit ignored so that the write fails.
-      {"a file size limit", "ulimit -f 1 && trap '' XFSZ && ", "sheet.png", "File too large"},
-      {"a missing directory", "", "missing/sheet.png", "No such file or directory"},
+      {"a file size limit", true, "sheet.png", "File too large"},
+      {"a missing directory", false, "missing/sheet.png", "No such file or directory"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -521,7 +516,7 @@ TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
     const std::string log = testing::write_file(testing::scratch_path("menus.jsonl"), log_of_menus(3));
     const std::string output = (directory / row.output).string();
     const testing::Finished run =
-        testing::run_program("/bin/sh", {"-c", row.shell_setup + "exec \"$0\" \"$1\" \"$2\"", GK_CONTACT_SHEET, log, output});
+        testing::run_program(GK_CONTACT_SHEET, {log, output}, {.environment = {}, .one_block_files = row.one_block_files});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "contact-sheet: output \"" + output + "\": " + row.problem + "\n");
     EXPECT_EQ(files_in(directory), std::vector<std::string>{});

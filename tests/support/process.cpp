@@ -35,6 +35,12 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   envp.push_back(nullptr);
 
   std::vector<std::string> arg_strings{argv0.empty() ? program : argv0};
+  std::string path = program;
+  if (options.one_block_files) {
+    if (!argv0.empty()) throw std::logic_error("a file size limit cannot go with another argv[0]");
+    path = "/bin/sh";
+    arg_strings = {path, "-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"", program};
+  }
   arg_strings.insert(arg_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& s : arg_strings) argv.push_back(s.data());
@@ -85,7 +91,7 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
   if (!reads_output) close(out_pipe[0]);
 
   pid_t child = -1;
-  int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  int spawned = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(out_pipe[1]);

@@ -39,6 +39,10 @@ struct RunOptions {
   std::string working_directory = {};
   /// Give up and kill the child after this long.
   std::chrono::milliseconds timeout{20000};
+  /// The child may make files of one block (512 bytes) at most, and a write past that
+  /// fails (EFBIG) rather than ending it with SIGXFSZ: a disk that fills part way through.
+  /// The child is started through /bin/sh for it, so `argv0` cannot go with it.
+  bool one_block_files = false;
 };
 
 /// Runs `program` with the arguments (argv[0] = program unless `argv0` is given) and
