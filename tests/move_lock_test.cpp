@@ -283,15 +283,17 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
     const char* name;
     std::string faults;
     std::string message;
-    bool moved;  // whether the move ran before the failure
+    bool moved;   // whether the move ran before the failure
+    bool tapped;  // whether a tap was made (and is removed again)
   };
   const Row rows[] = {
-      {"signal handler refused", R"({"signal": 22})", "Invalid argument (os error 22)", false},
-      {"no socket pair", R"({"socketpair": 24})", "Too many open files (os error 24)", true},
-      {"no descriptor object", R"({"fd_object": true})", "cannot monitor release requests", true},
-      {"no descriptor source", R"({"fd_source": true})", "cannot attach release signal", true},
-      {"no event tap", R"({"event_tap": true})", "permission to filter pointer events required", true},
-      {"no run-loop source for the tap", R"({"tap_source": true})", "no run-loop source for the event tap", true},
+      {"signal handler refused", R"({"signal": 22})", "Invalid argument (os error 22)", false, false},
+      {"no socket pair", R"({"socketpair": 24})", "Too many open files (os error 24)", true, false},
+      {"no descriptor object", R"({"fd_object": true})", "cannot monitor release requests", true, false},
+      {"no descriptor source", R"({"fd_source": true})", "cannot attach release signal", true, false},
+      {"no event tap", R"({"event_tap": true})", "permission to filter pointer events required", true, false},
+      {"no run-loop source for the tap", R"({"tap_source": true})", "no run-loop source for the event tap", true,
+       true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -308,8 +310,8 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
     // A tap is in the event path from the moment it is made; one without a run-loop source
     // goes again at once.
     const auto taps = run.events("tap");
-    if (!taps.empty()) {
-      EXPECT_EQ(taps.size(), 2u);
+    ASSERT_EQ(taps.size(), row.tapped ? 2u : 0u);
+    if (row.tapped) {
       EXPECT_EQ(taps.back()["state"], "removed");
     }
   }
