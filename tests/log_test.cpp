@@ -41,7 +41,7 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
   bool full_device_left_out = false;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.log == "/dev/full" && ::access("/dev/full", F_OK) != 0) {
+    if (row.log == "/dev/full" && !testing::has_full_device()) {
       full_device_left_out = true;
       continue;
     }
@@ -59,7 +59,7 @@ TEST(Log, ALogThatCannotBeWrittenWholeEndsTheRunWithStatusTwo) {
     expect_whole_events(written);
     ::unlink(row.log.c_str());
   }
-  if (full_device_left_out) GTEST_SKIP() << "the full device's row needs /dev/full, which only Linux has; the other rows ran";
+  if (full_device_left_out) GTEST_SKIP() << testing::kNoFullDevice;
 }
 
 TEST(Log, AFifoIsTakenOnlyWhileItHasAReader) {

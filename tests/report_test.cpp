@@ -142,12 +142,10 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
   bool full_device_left_out = false;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-#if !defined(__linux__)
-    if (row.output == StandardOutput::Full) {
+    if (row.output == StandardOutput::Full && !testing::has_full_device()) {
       full_device_left_out = true;
       continue;
     }
-#endif
     const std::string log = testing::scratch_path("log.jsonl");
     auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_LOG", log}}, .standard_output = row.output});
     EXPECT_EQ(run.status, 1);
@@ -160,7 +158,7 @@ TEST(Report, AnUnwritableStandardOutputEndsWithTheErrorLine) {
       start = end == std::string::npos ? lines.size() : end + 1;
     }
   }
-  if (full_device_left_out) GTEST_SKIP() << "the full device's row needs /dev/full, which only Linux has; the other rows ran";
+  if (full_device_left_out) GTEST_SKIP() << testing::kNoFullDevice;
 }
 
 TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {

@@ -21,6 +21,8 @@ extern char** environ;
 
 namespace gorvath_kelvo::testing {
 
+bool has_full_device() { return ::access("/dev/full", F_OK) == 0; }
+
 Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options, const std::string& argv0) {
   std::vector<std::string> env_strings;

@@ -28,6 +28,12 @@ enum class StandardOutput {
   Full,        ///< /dev/full: every write fails with ENOSPC (Linux only)
 };
 
+/// Whether this system has /dev/full (Linux does, macOS does not), and what a test says
+/// when it leaves out the rows that need it.
+bool has_full_device();
+inline constexpr std::string_view kNoFullDevice =
+    "the full device's row needs /dev/full, which only Linux has; the other rows ran";
+
 /// Options for `run_program`.
 struct RunOptions {
   /// Extra environment variables (the test's own environment is inherited, less the
