@@ -28,9 +28,18 @@ GORVATH_KELVO_SIM_DESKTOP="$scratch/scenario.json" GORVATH_KELVO_SIM_LOG="$scrat
 pid=$!
 
 opened() { local n; n=$(grep -c '"event":"menu"' "$scratch/log.jsonl" 2>/dev/null) || true; echo "${n:-0}"; }
+# Gives up when no menu has opened for 30 seconds: the application is stuck.
 wait_for_menus() {
-  while (($(opened) < $1)); do
+  local seen=-1 now since=$SECONDS
+  while now=$(opened); ((now < $1)); do
     kill -0 "$pid" 2>/dev/null || { echo "the application ended early" >&2; exit 1; }
+    if ((now != seen)); then
+      seen=$now since=$SECONDS
+    elif ((SECONDS - since > 30)); then
+      echo "no menu opened for 30 seconds (at $now of $1)" >&2
+      kill "$pid" 2>/dev/null
+      exit 1
+    fi
     sleep 0.2
   done
 }

@@ -207,7 +207,7 @@ struct Messages {
 
   // NSMenu
   Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:", "-NSMenu"};  ///< - (void)setAutoenablesItems:(BOOL)flag
-  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu -NSApplication"};                    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak)
+  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu -NSApplication"};    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak); NSApplication's takes id<NSApplicationDelegate>
   Message<void()> removeAllItems{"removeAllItems", "-NSMenu"};                  ///< - (void)removeAllItems  (10.6)
   Message<void(id)> addItem_{"addItem:", "-NSMenu"};                            ///< - (void)addItem:(NSMenuItem *)newItem
 
