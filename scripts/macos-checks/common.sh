@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034  # the variables the steps use
+# shellcheck disable=SC2034,SC2154  # the variables the steps use; root, set by check-macos.sh
 # What the steps of scripts/check-macos.sh share (sourced by it first): the tools, the
 # architectures, the minimum macOS, the Darwin header set, parallel compiles, and the Mac
 # build through the project's CMake that steps 2 and 5 use.
@@ -17,6 +17,12 @@ warnings=(-Wall -Wextra -Wpedantic -Werror -Werror=unguarded-availability-new)
 archs=(x86_64 arm64)
 build="build-macos"
 sysroot="$(cd .. && pwd)/shared/darwin-sysroot"
+# A universal compile (-arch x86_64 -arch arm64) leaves an empty folder for each source in
+# the temporary folder: the compiler's temporaries go to one in the build folder, emptied on
+# each run, rather than piling up in /tmp.
+export TMPDIR="$root/$build/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 
 minimum=$(sed -nE 's/^set\(GK_MACOS_MINIMUM_VERSION ([0-9]+(\.[0-9]+)*)\)$/\1/p' cmake/macos.cmake)
 if [ -z "$minimum" ]; then

@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -175,14 +179,53 @@ bool one_clean_line(const std::string& text) {
   return true;
 }
 
+namespace {
+
+// This run's scratch files, in one folder of its own under the temporary folder. A test run
+// under ctest is a process of its own, and so a folder of its own.
+struct ScratchFolder {
+  std::once_flag made;
+  std::string path;
+  pid_t owner = 0;
+};
+
+ScratchFolder& scratch_folder() {
+  static ScratchFolder folder;
+  return folder;
+}
+
+}  // namespace
+
 std::string scratch_path(const std::string& name) {
   static std::atomic<int> counter{0};
+  ScratchFolder& folder = scratch_folder();
+  std::call_once(folder.made, [&folder] {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / "gk-tests-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+    folder.path = pattern;
+    folder.owner = getpid();
+  });
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
   for (auto& c : test) {
     if (c == '/') c = '_';
   }
-  return "/tmp/gk-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + test + "-" + name;
+  return folder.path + "/" + std::to_string(counter++) + "-" + test + "-" + name;
+}
+
+void end_scratch(bool passed) {
+  ScratchFolder& folder = scratch_folder();
+  // A forked child that returns through here leaves its parent's folder alone.
+  if (folder.path.empty() || folder.owner != getpid()) return;
+  if (!passed) {
+    std::fprintf(stderr, "The scratch files of this run are kept in %s\n", folder.path.c_str());
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.path, ignored);
 }
 
 std::string write_file(const std::string& path, const std::string& text) {

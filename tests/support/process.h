@@ -80,8 +80,13 @@ ScenarioRun run_on_desktop(const std::string& program, const std::string& scenar
 /// final newline: an error line as the program and its tools write them.
 bool one_clean_line(const std::string& text);
 
-/// A unique scratch path for this test (not created).
+/// A unique scratch path for this test (not created), in this run's scratch folder under the
+/// temporary folder ($TMPDIR, else /tmp).
 std::string scratch_path(const std::string& name);
+
+/// Ends this run's scratch folder: removed with everything in it when the run passed, kept and
+/// named on standard error when it failed, so that its files can be read.
+void end_scratch(bool passed);
 
 /// Writes text to a file; returns its path.
 std::string write_file(const std::string& path, const std::string& text);

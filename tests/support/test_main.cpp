@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/appkit.h"
+#include "support/process.h"
 
 int main(int argc, char** argv) {
   // The program ignores SIGPIPE for the whole process; tests that drive sockets see the
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
   // framework's event handling does, inside a pool; runs of the built program, whose standard
   // error the tests read, are where a pool missing from the program shows.
   gorvath_kelvo::platform::AutoreleasePool pool;
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  gorvath_kelvo::testing::end_scratch(status == 0);
+  return status;
 }
