@@ -20,30 +20,23 @@ step_1() {
       printf '%s\n' '#include "platform/apple/objc_bridge.h"' "namespace gorvath_kelvo::platform::apple { $1; }" |
         "$clang" -x c++ -std=c++23 -fblocks -fsyntax-only -Isrc - 2>/dev/null
     }
-    if ! message_compiles 'Message<void(id)> right{"terminate:", "-NSApplication"}'; then
-      echo "   FAILED: a well-formed message does not compile" >&2
-      exit 1
-    fi
-    if message_compiles 'Message<void(id)> wrong{"terminate", "-NSApplication"}'; then
-      echo "   FAILED: a selector without a colon was accepted for a method of one argument" >&2
-      exit 1
-    fi
-    if message_compiles 'Message<void(id)> wrong{"terminate:", "NSApplication"}'; then
-      echo "   FAILED: a receiver without + or - was accepted" >&2
-      exit 1
-    fi
-    if message_compiles 'Message<id()> wrong{"sharedApplication", "+NSApplication"}'; then
-      echo "   FAILED: a class method was accepted as an instance Message" >&2
-      exit 1
-    fi
-    if message_compiles 'inline id wrong = send(id(), ClassMessage<id()>{"sharedApplication", "+NSApplication"})'; then
-      echo "   FAILED: a class method was sent to an object" >&2
-      exit 1
-    fi
-    if ! message_compiles 'inline id right = send(Class(), ClassMessage<id()>{"sharedApplication", "+NSApplication"})'; then
-      echo "   FAILED: a class method sent to a class does not compile" >&2
-      exit 1
-    fi
+    # Each row: whether the snippet must compile (yes or no), the snippet, and the failure if it
+    # does not behave so; the rows are separated by tabs.
+    while IFS=$'\t' read -r must snippet failure; do
+      compiled=no
+      if message_compiles "$snippet"; then compiled=yes; fi
+      if [ "$compiled" != "$must" ]; then
+        echo "   FAILED: $failure" >&2
+        exit 1
+      fi
+    done <<'ROWS'
+yes	Message<void(id)> right{"terminate:", "-NSApplication"}	a well-formed message does not compile
+no	Message<void(id)> wrong{"terminate", "-NSApplication"}	a selector without a colon was accepted for a method of one argument
+no	Message<void(id)> wrong{"terminate:", "NSApplication"}	a receiver without + or - was accepted
+no	Message<id()> wrong{"sharedApplication", "+NSApplication"}	a class method was accepted as an instance Message
+no	inline id wrong = send(id(), ClassMessage<id()>{"sharedApplication", "+NSApplication"})	a class method was sent to an object
+yes	inline id right = send(Class(), ClassMessage<id()>{"sharedApplication", "+NSApplication"})	a class method sent to a class does not compile
+ROWS
     echo "   ok  refused: a selector whose colons do not match its prototype, a receiver without + or -, a class"
     echo "       method written as an instance method, a class method sent to an object (or the other way)"
     # An autorelease pool is pushed and popped by AutoreleasePool alone (its constructor and
