@@ -170,9 +170,11 @@ bool is_trusted() { return platform::ax_is_process_trusted(); }
 
 bool may_post_events() { return platform::preflight_post_event_access(); }
 
+bool may_move() { return is_trusted() && may_post_events(); }
+
 void request_accessibility() {
   const bool trusted = platform::ax_is_process_trusted_with_prompt_option(true);
-  if (trusted && !platform::preflight_post_event_access()) platform::request_post_event_access();
+  if (trusted && !may_post_events()) platform::request_post_event_access();
 }
 
 }  // namespace gorvath_kelvo::dock

@@ -58,6 +58,9 @@ bool is_trusted();
 /// its posted events are then dropped. Never prompts.
 bool may_post_events();
 
+/// Both of the above: all the system's permission a move of the Dock needs.
+bool may_move();
+
 /// Asks the system to show its Accessibility prompt if the process is not yet trusted, and,
 /// when it is trusted but may not post events, the prompt for that; does not wait for the
 /// user.

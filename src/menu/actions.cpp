@@ -23,7 +23,7 @@ void pin_to(MenuState& state, Displays displays, DisplayId id, bool release_firs
     state.message = target.error();
     return;
   }
-  if (!dock::is_trusted() || !dock::may_post_events()) {
+  if (!dock::may_move()) {
     state.message = std::string(kAllowAccessibilityMessage);
     return;
   }
@@ -88,10 +88,9 @@ void open_at_login(MenuState& state) {
       }
       break;
   }
-  const std::string failed_prefix(kOpenAtLoginFailed.substr(0, kOpenAtLoginFailed.find("{}")));
   if (!changed) {
     state.message = text::fill(kOpenAtLoginFailed, {error.description});
-  } else if (state.message && state.message->starts_with(failed_prefix)) {
+  } else if (state.message && state.message->starts_with(kOpenAtLoginFailedLead)) {
     state.message.reset();
   }
 }
@@ -161,7 +160,7 @@ Opening prepare_to_open(MenuState& state) {
   state.refresh();
   // A process trusted for Accessibility but refused posting events can move nothing: the
   // menu offers the same way to the settings as for no trust at all.
-  opening.trusted = dock::is_trusted() && dock::may_post_events();
+  opening.trusted = dock::may_move();
   opening.login_item = platform::app_service_status(platform::app_service_main_app());
   if (opening.trusted && state.message == kAllowAccessibilityMessage) state.message.reset();
   return opening;

@@ -61,6 +61,8 @@ inline constexpr std::string_view kQuitItem = "Quit Gorvath Kelvo";
 inline constexpr std::string_view kOpenAtLoginItem = "Open at Login";
 inline constexpr std::string_view kAllowLoginItemLine = "Allow Gorvath Kelvo in Login Items to open it at login.";
 inline constexpr std::string_view kOpenAtLoginFailed = "Open at Login could not be changed: {}";
+/// What every such message starts with, which tells it from the others.
+inline constexpr std::string_view kOpenAtLoginFailedLead = kOpenAtLoginFailed.substr(0, kOpenAtLoginFailed.find("{}"));
 
 /// The System Settings link to Privacy & Security → Accessibility.
 inline constexpr std::string_view kAccessibilitySettingsLink =

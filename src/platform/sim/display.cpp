@@ -15,10 +15,6 @@ namespace {
 
 using sim::world;
 
-const sim::DisplayConfig* find(const sim::World::State& state, DisplayId id) {
-  return sim::display_with_id(state.displays, id);
-}
-
 }  // namespace
 
 CGError get_active_display_list(std::uint32_t capacity, DisplayId* ids, std::uint32_t* count) {
@@ -38,7 +34,7 @@ CGError get_active_display_list(std::uint32_t capacity, DisplayId* ids, std::uin
 
 Rect display_bounds(DisplayId display) {
   return world().with_state([&](const sim::World::State& state) {
-    const auto* d = find(state, display);
+    const auto* d = sim::display_with_id(state.displays, display);
     return d != nullptr ? d->bounds : Rect{};
   });
 }
@@ -47,7 +43,7 @@ void display_mode_release(DisplayModeObject* mode) { delete mode; }
 
 DisplayMode display_copy_display_mode(DisplayId display) {
   return world().with_state([&](const sim::World::State& state) {
-    const auto* d = find(state, display);
+    const auto* d = sim::display_with_id(state.displays, display);
     if (d == nullptr || !d->mode) return DisplayMode();
     return DisplayMode(new DisplayModeObject{d->mode->first, d->mode->second});
   });
@@ -58,7 +54,7 @@ std::uint64_t display_mode_get_pixel_width(const DisplayModeObject* mode) { retu
 
 std::uint32_t display_is_builtin(DisplayId display) {
   return world().with_state([&](const sim::World::State& state) {
-    const auto* d = find(state, display);
+    const auto* d = sim::display_with_id(state.displays, display);
     return d != nullptr && d->builtin ? 1u : 0u;
   });
 }
@@ -66,7 +62,7 @@ std::uint32_t display_is_builtin(DisplayId display) {
 std::uint32_t display_is_in_mirror_set(DisplayId display) {
   // A display mirrors when another active display names the same mirror set.
   return world().with_state([&](const sim::World::State& state) {
-    const auto* d = find(state, display);
+    const auto* d = sim::display_with_id(state.displays, display);
     if (d == nullptr || !d->mirror) return 0u;
     for (const auto& other : state.displays) {
       if (&other != d && other.mirror == d->mirror) return 1u;
@@ -83,7 +79,7 @@ namespace gorvath_kelvo::platform {
 
 CFRef display_create_uuid_from_display_id(DisplayId display) {
   return world().with_state([&](const sim::World::State& state) {
-    const auto* d = find(state, display);
+    const auto* d = sim::display_with_id(state.displays, display);
     if (d == nullptr || !d->uuid) return CFRef();
     return sim::make_uuid(*d->uuid);
   });

@@ -26,7 +26,8 @@ bool registered(AppServiceStatus status) {
 // One call of the program's, `register` or `unregister`: the status it leaves, logged as one
 // step with the call, or the error it fails with (autoreleased, as the framework's NSError
 // is) and the status unchanged.
-bool call(std::string_view name, AppServiceError* error, bool registering) {
+bool call(AppServiceError* error, bool registering) {
+  const std::string_view name = registering ? "register" : "unregister";
   auto& world = sim::World::current();
   std::optional<std::string> refused;
   world.with_state([&](sim::World::State& state) {
@@ -62,9 +63,9 @@ AppServiceStatus app_service_status(AppServiceObject*) {
   return sim::World::current().with_state([](const sim::World::State& state) { return state.login_item.status; });
 }
 
-bool app_service_register(AppServiceObject*, AppServiceError* error) { return call("register", error, true); }
+bool app_service_register(AppServiceObject*, AppServiceError* error) { return call(error, true); }
 
-bool app_service_unregister(AppServiceObject*, AppServiceError* error) { return call("unregister", error, false); }
+bool app_service_unregister(AppServiceObject*, AppServiceError* error) { return call(error, false); }
 
 void app_service_open_system_settings_login_items() { sim::log(sim::World::current(), "open_login_items"); }
 

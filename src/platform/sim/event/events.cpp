@@ -23,7 +23,10 @@ std::atomic<long> live_event_count{0};
 
 // The event stream is one per process, like the system's: events reach the taps and the
 // pointer one after another.
-std::mutex& delivery_mutex() { return sim::immortal<std::mutex>(); }
+struct DeliveryMutex {
+  std::mutex mutex;
+};
+std::mutex& delivery_mutex() { return sim::immortal<DeliveryMutex>().mutex; }
 
 std::string_view by_name(sim::PointerBy by) {
   switch (by) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/event.h"
+#include "platform/posix.h"
 #include "platform/posix/shared.h"
 #include "platform/sim/world/log.h"
 #include "platform/sim/event/event.h"
@@ -32,7 +33,6 @@ struct EventTapProxyObject {
 struct MachPortObject {
   std::atomic<long> references{1};
   EventTapLocation location = EventTapLocation::HID;
-  EventTapPlacement placement = EventTapPlacement::HeadInsert;
   EventTapOptions options = EventTapOptions::Default;
   EventMask mask = 0;
   EventTapCallback callback = nullptr;
@@ -154,9 +154,7 @@ struct TapSource final : RunLoopSourceObject {
   int watched_descriptor() override { return tap->valid.load(std::memory_order_acquire) ? wake_read : -1; }
 
   void descriptor_readable() override {
-    char buffer[64];
-    while (::read(wake_read, buffer, sizeof buffer) > 0) {
-    }
+    platform::drain(wake_read);
     for (;;) {
       std::shared_ptr<Delivery> next;
       {
@@ -237,15 +235,9 @@ void disable(MachPortObject* tap, bool by_timeout) {
 // The taps that an event of this type posted at `from` reaches now, each retained.
 std::vector<MachPortObject*> reached_taps(EventType type, EventTapLocation from) {
   const auto bit = static_cast<std::uint32_t>(type) < 64 ? EventMask{1} << static_cast<std::uint32_t>(type) : 0;
-  std::vector<MachPortObject*> out;
-  auto& taps = registry();
-  std::lock_guard lock(taps.mutex);
-  for (auto* tap : taps.objects) {
-    if (tap->location < from || (tap->mask & bit) == 0) continue;
-    if (!tap->enabled.load(std::memory_order_acquire)) continue;
-    if (try_retain(tap)) out.push_back(tap);
-  }
-  return out;
+  return registry().retain_each([&](const MachPortObject& tap) {
+    return tap.location >= from && (tap.mask & bit) != 0 && tap.enabled.load(std::memory_order_acquire);
+  });
 }
 
 }  // namespace
@@ -291,15 +283,7 @@ std::size_t events_held_for(MachPortObject* tap) {
 }
 
 void World::disable_taps(bool by_timeout) {
-  std::vector<MachPortObject*> taps;
-  {
-    auto& all = registry();
-    std::lock_guard lock(all.mutex);
-    for (auto* tap : all.objects) {
-      if (try_retain(tap)) taps.push_back(tap);
-    }
-  }
-  for (auto* tap : taps) {
+  for (auto* tap : registry().retain_each()) {
     disable(tap, by_timeout);
     event_tap_release(tap);
   }
@@ -336,9 +320,7 @@ bool invalidate(MachPortObject* tap) {
   std::vector<std::shared_ptr<sim::Delivery>> unserved;
   {
     std::lock_guard lock(tap->mutex);
-    for (auto* source : tap->sources) {
-      if (sim::try_retain(source)) sources.push_back(source);
-    }
+    sources = sim::retain_each(tap->sources);
     unserved.swap(tap->unserved);
   }
   // Events waiting for a tap that is gone go on as they are.
@@ -375,7 +357,6 @@ EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement
   if (!allowed) return EventTap();
   auto* tap = new MachPortObject;
   tap->location = location;
-  tap->placement = placement;
   tap->options = options;
   tap->mask = events;
   tap->callback = callback;

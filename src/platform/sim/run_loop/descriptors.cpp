@@ -37,7 +37,7 @@ namespace {
 
 
 // The object's sources, each retained.
-std::vector<RunLoopSourceObject*> sources_of(FileDescriptorObject* object);
+std::vector<DescriptorSource*> sources_of(FileDescriptorObject* object);
 
 }  // namespace
 
@@ -78,13 +78,9 @@ struct DescriptorSource final : RunLoopSourceObject {
 
 namespace {
 
-std::vector<RunLoopSourceObject*> sources_of(FileDescriptorObject* object) {
-  std::vector<RunLoopSourceObject*> out;
+std::vector<DescriptorSource*> sources_of(FileDescriptorObject* object) {
   std::lock_guard lock(object->mutex);
-  for (auto* source : object->sources) {
-    if (try_retain(source)) out.push_back(source);
-  }
-  return out;
+  return retain_each(object->sources);
 }
 
 }  // namespace

@@ -87,11 +87,6 @@ struct RunLoopObject {
     char byte = 0;
     [[maybe_unused]] auto ignored = ::write(wake_write, &byte, 1);
   }
-  void drain() {
-    char buffer[64];
-    while (::read(wake_read, buffer, sizeof buffer) > 0) {
-    }
-  }
 };
 
 namespace {
@@ -103,7 +98,10 @@ std::chrono::nanoseconds now() { return sim::World::current().elapsed(); }
 using sim::retain;
 
 // The main thread's run loop, made by whichever thread asks first.
-RunLoopObject* main_run_loop() { return &sim::immortal<RunLoopObject>(); }
+struct MainRunLoop {
+  RunLoopObject loop;
+};
+RunLoopObject* main_run_loop() { return &sim::immortal<MainRunLoop>().loop; }
 
 // Each other thread's run loop lives as long as the thread (and any reference to it).
 struct ThreadRunLoop {
@@ -208,7 +206,7 @@ void wait_for_work(RunLoopObject* loop, std::optional<std::chrono::nanoseconds> 
     world.advance(*until - now());
   }
   if (ready > 0) {
-    if (fds[0].revents != 0) loop->drain();
+    if (fds[0].revents != 0) platform::drain(loop->wake_read);
     for (std::size_t i = 1; i < fds.size(); ++i) {
       if (fds[i].revents != 0) {
         bool still_added = false;
@@ -383,17 +381,9 @@ void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<b
 void perform_on_main_thread(std::function<void()> task) { run_loop_perform(main_run_loop(), std::move(task)); }
 
 std::vector<RunLoopRef> run_loops_serving(RunLoopSourceObject* source) {
-  std::vector<RunLoopObject*> candidates;
-  {
-    auto& live = live_run_loops();
-    std::lock_guard lock(live.mutex);
-    for (auto* loop : live.objects) {
-      // A loop whose last reference is going away is skipped: it can serve nothing more.
-      if (try_retain(loop)) candidates.push_back(loop);
-    }
-  }
+  // A loop whose last reference is going away is left out: it can serve nothing more.
   std::vector<RunLoopRef> serving;
-  for (auto* loop : candidates) {
+  for (auto* loop : live_run_loops().retain_each()) {
     RunLoopRef held(loop);
     if (run_loop_has_source(loop, source)) serving.push_back(std::move(held));
   }

@@ -4,6 +4,7 @@
 // object carries `std::atomic<long> references`, 1 when it is made for its first owner.
 
 #include <atomic>
+#include <vector>
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -28,6 +29,23 @@ template <class Object>
   while (count > 0 && !object->references.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel)) {
   }
   return count > 0;
+}
+
+/// Those of a weak list that `keep` accepts, each with a reference taken by `try_retain`
+/// (those already going are left out). The caller holds the list's lock, and releases each
+/// one when done with it.
+template <class Object, class Keep>
+[[nodiscard]] std::vector<Object*> retain_each(const std::vector<Object*>& list, Keep keep) {
+  std::vector<Object*> out;
+  for (auto* object : list) {
+    if (keep(*object) && try_retain(object)) out.push_back(object);
+  }
+  return out;
+}
+
+template <class Object>
+[[nodiscard]] std::vector<Object*> retain_each(const std::vector<Object*>& list) {
+  return retain_each(list, [](const Object&) { return true; });
 }
 
 }  // namespace gorvath_kelvo::platform::sim
