@@ -467,7 +467,11 @@ def check(args):
     for protocol in protocols:
         for selector in selectors:
             encoding = answers[("protocol", protocol, selector)]
-            if encoding in ("absent", "no-protocol"):
+            if encoding == "no-protocol":
+                errors.append(f"protocol {protocol}, adopted by the menu's controller: scripts/objc-probe.m does not "
+                              "know it, so its methods go unchecked: add it to known_protocols")
+                break
+            if encoding == "absent":
                 continue
             declared.append(f"{selector} ({protocol})")
             for text in differences(("void", ["id"]), method_encoding(encoding), f"GNUstep's {protocol} ({encoding})"):

@@ -44,8 +44,10 @@ static Method find_method(Class cls, const char *selector) {
   return NULL;
 }
 
-/* The delegate protocols the program's classes adopt. */
-static Protocol *const known_protocols[] = {@protocol(NSMenuDelegate), @protocol(NSApplicationDelegate)};
+/* The protocols the program's classes adopt (a protocol not here answers no-protocol, which
+   the check refuses). */
+static Protocol *const known_protocols[] = {@protocol(NSObject), @protocol(NSMenuDelegate),
+                                            @protocol(NSApplicationDelegate)};
 
 /* The instance method `protocol` declares for the selector, required or optional, or NULL. */
 static const char *declared(Protocol *protocol, const char *selector) {

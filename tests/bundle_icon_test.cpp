@@ -40,18 +40,31 @@ struct Image {
   std::vector<unsigned char> rgba;
 };
 
+// A PNG's pixels as 8-bit RGBA, with its size; nothing when libpng cannot read it.
+struct Rgba {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<unsigned char> bytes;
+};
+
+std::optional<Rgba> png_rgba(std::string_view data) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+  png.format = PNG_FORMAT_RGBA;
+  Rgba out{png.width, png.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(png))};
+  // It frees what begin took, whether it reads or not.
+  if (!png_image_finish_read(&png, nullptr, out.bytes.data(), 0, nullptr)) return std::nullopt;
+  return out;
+}
+
 std::optional<Image> read_png(const std::string& path) {
   const std::string file = testing::read_file(path);
   if (file.size() < 33 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
-  Image image{static_cast<int>(be32(file, 16)), static_cast<int>(be32(file, 20)),
-              static_cast<unsigned char>(file[25]), {}};
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return std::nullopt;
-  png.format = PNG_FORMAT_RGBA;
-  image.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return std::nullopt;
-  return image;
+  std::optional<Rgba> pixels = png_rgba(file);
+  if (!pixels) return std::nullopt;
+  return Image{static_cast<int>(be32(file, 16)), static_cast<int>(be32(file, 20)),
+               static_cast<unsigned char>(file[25]), std::move(pixels->bytes)};
 }
 
 // What the bundle's Info.plist gives as CFBundleIconFile, with the extension the system adds
@@ -216,7 +229,7 @@ std::optional<Channels> decode(const std::string& type, std::string_view data, i
     if (data.size() != static_cast<std::size_t>(n) * n) return std::nullopt;
     for (std::size_t i = 0; i < data.size(); ++i) out.rgba[i * 4 + 3] = static_cast<unsigned char>(data[i]);
     out.alpha = true;
-  } else if (type == "is32" || type == "il32" || type == "ih32" || type == "it32") {
+  } else if (type == "is32" || type == "il32" || type == "it32") {
     // it32's runs come after four bytes of zeros.
     if (type == "it32") data.remove_prefix(std::min<std::size_t>(4, data.size()));
     if (!decode_runs(data, n, {0, 1, 2}, out.rgba)) return std::nullopt;
@@ -225,15 +238,11 @@ std::optional<Channels> decode(const std::string& type, std::string_view data, i
     if (!decode_runs(data.substr(4), n, {3, 0, 1, 2}, out.rgba)) return std::nullopt;
     out.colour = out.alpha = true;
   } else if (data.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
-    png.format = PNG_FORMAT_RGBA;
-    if (png.width != static_cast<unsigned>(n) || png.height != static_cast<unsigned>(n) ||
-        !png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
-      png_image_free(&png);
+    std::optional<Rgba> pixels = png_rgba(data);
+    if (!pixels || pixels->width != static_cast<unsigned>(n) || pixels->height != static_cast<unsigned>(n)) {
       return std::nullopt;
     }
+    out.rgba = std::move(pixels->bytes);
     out.colour = out.alpha = true;
   } else {
     return std::nullopt;

@@ -105,19 +105,20 @@ json display(const std::string& title, long id, bool enabled = true, bool checke
                        {"tag", id},
                        {"checked", checked}});
 }
-json action(const std::string& title, const char* selector) {
-  return json::object({{"title", title}, {"enabled", true}, {"action", selector}, {"tag", 0}, {"checked", false}});
+json action(const std::string& title, const char* selector, bool checked = false) {
+  return json::object({{"title", title}, {"enabled", true}, {"action", selector}, {"tag", 0}, {"checked", checked}});
 }
 json built_in(bool enabled = true) { return display("Built-in Retina Display", 1, enabled); }
 json monitor_item(long id = 2, bool checked = false) { return display("27-inch Monitor", id, true, checked); }
 json quit_item() { return action("Quit Gorvath Kelvo", "quit:"); }
-json login_item(bool checked = false) {
-  return json::object(
-      {{"title", "Open at Login"}, {"enabled", true}, {"action", "openAtLogin:"}, {"tag", 0}, {"checked", checked}});
-}
+json login_item(bool checked = false) { return action("Open at Login", "openAtLogin:", checked); }
 json unpin_item() { return action("Unpin Dock", "unpin:"); }
 
 json menu(const std::vector<json>& items) { return json::list(items); }
+// The menu with nothing pinned and both displays free to choose.
+json idle_menu(long monitor = 2) {
+  return menu({off(), separator(), built_in(), monitor_item(monitor), separator(), login_item(), quit_item()});
+}
 
 const char* const kDisplaysChanged = "Display configuration changed. Select a display to pin Dock again.";
 
@@ -148,9 +149,9 @@ TEST(MenuBar, PinUnplugAndReplugUnderAnotherIdThenQuitWhilePinned) {
   expect_quit_cleanly(run);
   expect_menus(run, {
       // The first opening also shows the menu the start-up filled once.
-      menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
+      idle_menu(),
       // Choosing opens the menu too.
-      menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
+      idle_menu(),
       menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true), separator(), unpin_item(),
             login_item(), quit_item()}),
       menu({waiting("27-inch Monitor"), line("Connect a second display in extended mode."), separator(),
@@ -247,6 +248,30 @@ TEST(MenuBar, ALoginItemChangeTheSystemRefusesIsTheMessage) {
   EXPECT_EQ(calls[0]["status"], "not_registered");
 }
 
+// The monitor pinned, then `steps`: a hold, or a move still under way when they come (the
+// Dock does not follow).
+std::string pin_then(bool holding, const std::string& steps) {
+  return holding ? scenario(kPinMonitor + ", " + steps)
+                 : with(scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + steps),
+                        R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})");
+}
+
+// The pin released before the log's line `bound`: a hold's tap removed, a move's pointer put
+// back where the user left it.
+void expect_released_before(const BundleRun& run, bool holding, long bound) {
+  if (holding) {
+    const long removed = run.index_of("tap", "state", "removed");
+    ASSERT_GE(removed, 0);
+    EXPECT_LT(removed, bound);
+  } else {
+    const long warped = run.index_of("pointer", "by", "warp");
+    ASSERT_GE(warped, 0) << "the pointer was left at the Dock edge";
+    EXPECT_LT(warped, bound);
+    EXPECT_EQ(run.log[warped]["x"], json(756.0));
+    EXPECT_EQ(run.log[warped]["y"], json(491.0));
+  }
+}
+
 TEST(MenuBar, WhoeverEndsTheApplicationThePinIsReleasedFirst) {
   // Logging out, a quit sent by another program (the system's terminate:) and the
   // termination signals all end the application through its delegate, which releases the
@@ -256,25 +281,10 @@ TEST(MenuBar, WhoeverEndsTheApplicationThePinIsReleasedFirst) {
   for (const bool holding : {false, true}) {
     for (const char* ender : enders) {
       SCOPED_TRACE(std::string(holding ? "holding, " : "moving, ") + ender);
-      // While moving, the Dock does not follow: the move is still under way when the end comes.
-      const std::string text =
-          holding ? scenario(kPinMonitor + ", " + ender)
-                  : with(scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + std::string(ender)),
-                         R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})");
-      const BundleRun run = run_bundle(text);
+      const BundleRun run = run_bundle(pin_then(holding, ender));
       expect_quit_cleanly(run);
       const long ended = run.index_of("terminate");
-      if (holding) {
-        const long removed = run.index_of("tap", "state", "removed");
-        ASSERT_GE(removed, 0);
-        EXPECT_LT(removed, ended);
-      } else {
-        const long warped = run.index_of("pointer", "by", "warp");
-        ASSERT_GE(warped, 0) << "the pointer was left at the Dock edge";
-        EXPECT_LT(warped, ended);
-        EXPECT_EQ(run.log[warped]["x"], json(756.0));
-        EXPECT_EQ(run.log[warped]["y"], json(491.0));
-      }
+      expect_released_before(run, holding, ended);
       // The pin's worker asked for interactive scheduling, and the pin kept the application
       // out of App Nap until it was released.
       EXPECT_GE(run.index_of("qos", "thread", "Dock pin"), 0);
@@ -318,27 +328,12 @@ TEST(MenuBar, SigusrOneReleasesThePinAndTheApplicationGoesOn) {
   for (const bool holding : {false, true}) {
     SCOPED_TRACE(holding ? "holding" : "moving");
     const std::string release = R"({"signal": "USR1"}, {"delay_ms": 300, "open_menu": true}, )" + kQuit;
-    const std::string text =
-        holding ? scenario(kPinMonitor + ", " + release)
-                : with(scenario(R"({"choose": "27-inch Monitor"}, {"delay_ms": 150}, )" + release),
-                       R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})");
-    const BundleRun run = run_bundle(text);
+    const BundleRun run = run_bundle(pin_then(holding, release));
     expect_quit_cleanly(run);
     const auto menus = run.menus();
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus.back()[0]["title"], "Dock pinning off");
-    const long quit = run.index_of("choose", "title", json("Quit Gorvath Kelvo"));
-    if (holding) {
-      const long removed = run.index_of("tap", "state", "removed");
-      ASSERT_GE(removed, 0);
-      EXPECT_LT(removed, quit);
-    } else {
-      const long warped = run.index_of("pointer", "by", "warp");
-      ASSERT_GE(warped, 0) << "the pointer was left at the Dock edge";
-      EXPECT_LT(warped, quit);
-      EXPECT_EQ(run.log[warped]["x"], json(756.0));
-      EXPECT_EQ(run.log[warped]["y"], json(491.0));
-    }
+    expect_released_before(run, holding, run.index_of("choose", "title", json("Quit Gorvath Kelvo")));
   }
 }
 
@@ -404,11 +399,11 @@ TEST(MenuBar, PinChooseAgainAndUnpin) {
   const json pinned_menu = menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true),
                                  separator(), unpin_item(), login_item(), quit_item()});
   expect_menus(run, {
-      menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
+      idle_menu(),
       pinned_menu,  // choosing the pinned display again changes nothing
       pinned_menu,
-      menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
-      menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
+      idle_menu(),
+      idle_menu(),
   });
   const auto chosen = run.events("choose");
   ASSERT_EQ(chosen.size(), 4u);
@@ -499,7 +494,7 @@ TEST(MenuBar, CancelAutoRepinForgetsTheDisplay) {
   const auto menus = run.menus();
   ASSERT_EQ(menus.size(), 4u);
   EXPECT_EQ(menus[1][0], waiting("27-inch Monitor"));
-  EXPECT_EQ(menus[2], menu({off(), separator(), built_in(), monitor_item(9), separator(), login_item(), quit_item()}));
+  EXPECT_EQ(menus[2], idle_menu(9));
   EXPECT_EQ(run.tap_states(), (std::vector<std::string>{"enabled", "disabled", "removed"}));  // no second pin
 }
 
@@ -535,8 +530,8 @@ TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
         menu(first),
         menu(second),
         // Granted now: the hint is gone and so are the Accessibility items.
-        menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
-        menu({off(), separator(), built_in(), monitor_item(), separator(), login_item(), quit_item()}),
+        idle_menu(),
+        idle_menu(),
     });
     EXPECT_EQ(run.events("accessibility_prompt").size(), 1u);
     EXPECT_EQ(run.events("post_events_prompt").size(), row.post_prompts);

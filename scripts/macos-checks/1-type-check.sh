@@ -54,14 +54,17 @@ ROWS
     # checkers, over the backend, with the ownership our declarations give (the Create and Get
     # rules, GK_CF_RETURNS_RETAINED): a release of an object the backend does not own, or a
     # leak of one it does, fails.
-    mkdir -p build-macos/analyzer
+    rm -rf "$build/analyzer"
+    mkdir -p "$build/analyzer"
     for source in "${apple_sources[@]}"; do
-      "$clang" --analyze -std=c++23 -fblocks -Isrc -Xclang -analyzer-checker=osx -Xclang -analyzer-werror "$source" \
-        -o /dev/null >"build-macos/analyzer/$(basename "$source" .cpp).log" 2>&1 &
+      # A run that ends with a failure but says nothing still leaves its status in the log.
+      { "$clang" --analyze -std=c++23 -fblocks -Isrc -Xclang -analyzer-checker=osx -Xclang -analyzer-werror "$source" \
+          -o /dev/null || echo "error: the analyzer ended with status $?"; } >"$build/analyzer/$(basename "$source" .cpp).log" 2>&1 &
+      throttle
     done
     wait
     analyzed=0
-    for log in build-macos/analyzer/*.log; do
+    for log in "$build"/analyzer/*.log; do
       if [ -s "$log" ]; then
         echo "   FAILED the static analyzer: $(grep -m1 'error:' "$log")" >&2
         echo "          full output: $log" >&2

@@ -11,9 +11,9 @@ step_6() {
   # The include roots the project's CMake makes: the platform headers, the modules, world.h.
   ln -s "$root"/src/platform/*.h "$headers/include/platform/"
   local module
-  for module in base text layout dock movement lock cpu horse menu cli main; do
+  while IFS= read -r module; do
     ln -s "$root/src/$module" "$headers/include/$module"
-  done
+  done < <(sed -nE 's/^gk_module\(([a-z_]+).*/\1/p' CMakeLists.txt)
   ln -s "$root/src/platform/sim/world/world.h" "$headers/include/platform/sim/world/world.h"
   # Only these libraries' headers, not the rest of /usr/include.
   ln -s /usr/include/gtest /usr/include/gmock /usr/include/nlohmann /usr/include/unicode "$headers/libraries/"

@@ -3,6 +3,16 @@
 # scripts/check-macos.sh --prove (sourced by it): the defects of defects.txt planted one at a
 # time in a scratch copy of the tree, each checked by the step meant to catch it.
 
+# The scratch tree's generated files written again from its declarations, or --prove ends
+# with where and why.
+regenerate_generated() {
+  local log=$1 when=$2
+  if ! "$tree/scripts/check-macos.sh" --write-generated >"$log" 2>&1; then
+    echo "--prove: writing the generated files again failed while $when; see $log" >&2
+    exit 1
+  fi
+}
+
 prove() {
   # One scratch copy of the tree for every defect, each planted, checked and taken out again
   # in turn; the builds in it are kept, so that a defect rebuilds only what it touched.
@@ -46,9 +56,7 @@ prove() {
     # As a developer would after changing a declaration: the generated files follow it.
     local regenerate=0
     [[ " ${planted[*]} " == *" src/platform/apple/declarations/"* ]] && regenerate=1
-    if ((regenerate)); then
-      "$tree/scripts/check-macos.sh" --write-generated >"$scratch/$number/generated.log" 2>&1
-    fi
+    if ((regenerate)); then regenerate_generated "$scratch/$number/generated.log" "planting \"$name\""; fi
     if GK_CHECK_KEEP_BUILD=1 GK_CHECK_STEPS=$step "$tree/scripts/check-macos.sh" >"$log" 2>&1; then
       result="not caught"
       if [ -n "$why" ]; then
@@ -68,7 +76,7 @@ prove() {
       cp "$tree/$file.before" "$tree/$file"
       rm "$tree/$file.before"
     done
-    if ((regenerate)); then "$tree/scripts/check-macos.sh" --write-generated >/dev/null 2>&1; fi
+    if ((regenerate)); then regenerate_generated "$scratch/$number/restored.log" "taking \"$name\" out"; fi
   done
   echo "The logs are in build-macos/prove/<n>/step<s>.log."
   if ((missed)); then

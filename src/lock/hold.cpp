@@ -14,23 +14,12 @@ namespace {
 
 using platform::EventType;
 
-// The hold filters pointer movements only; drags and clicks pass unconstrained.
-constexpr EventType kTappedTypes[] = {EventType::MouseMoved};
-
 // How long the Dock has to confirm where it is once the tap is up. The tap sits in the event
 // path from its creation, and its run loop does not serve it until the check is done: every
 // pointer movement of the system waits that long. The system disables a tap that keeps
 // events waiting too long (its documentation gives no figure; the simulated desktop allows a
 // second); this stays well below that.
 constexpr std::chrono::milliseconds kCheckLimit{300};
-
-// Where the tap goes, in this order. The hold's place is where HID events enter the window
-// server; Apple's page for CGEventTapCreate gives that place to a process running as root
-// only. A process trusted for Accessibility may place the same tap where events enter the
-// login session, which every pointer movement passes before an application (the Dock
-// included) sees it.
-constexpr platform::EventTapLocation kTapLocations[] = {platform::EventTapLocation::HID,
-                                                        platform::EventTapLocation::Session};
 
 // How the tap wrapper ended.
 enum class TapEnd {

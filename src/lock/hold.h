@@ -7,10 +7,23 @@
 
 #include "base/outcome.h"
 #include "layout/screen.h"
+#include "platform/event.h"
 #include "platform/posix.h"
 #include "platform/run_loop.h"
 
 namespace gorvath_kelvo::lock {
+
+/// The events the hold's tap filters: pointer movements only; drags and clicks pass
+/// unconstrained.
+inline constexpr platform::EventType kTappedTypes[] = {platform::EventType::MouseMoved};
+
+/// Where the hold's tap goes: the first of these places the system gives. The hold's place is
+/// where HID events enter the window server; Apple's page for CGEventTapCreate gives that
+/// place to a process running as root only. A process trusted for Accessibility may place
+/// the same tap where events enter the login session, which every pointer movement passes
+/// before an application (the Dock included) sees it.
+inline constexpr platform::EventTapLocation kTapLocations[] = {platform::EventTapLocation::HID,
+                                                               platform::EventTapLocation::Session};
 
 /// The hold's messages.
 inline constexpr std::string_view kLockCancelled = "lock cancelled";

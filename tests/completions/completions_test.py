@@ -60,7 +60,6 @@ Observed Dock: display 7
 EOF
 exit 3
 """
-RUN_FROM_REPORT = ("substituted", "separated", "backquoted")
 
 THREE = {"1": "built-in 1512x982 at (0, 0)", "2": "external 1920x1080 at (1512, 0)",
          "5": "external 1280x1024 at (-1280, 0)"}

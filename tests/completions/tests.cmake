@@ -7,6 +7,6 @@
 foreach(part Bash BashCompletion Zsh Fish Shellcheck)
   add_test(NAME Completions.${part}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/completions_test.py
-                   $<TARGET_FILE:${GK_SIM_TARGET}> ${part}Test)
+                   ${GK_SIM_PROGRAM} ${part}Test)
   set_tests_properties(Completions.${part} PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
 endforeach()

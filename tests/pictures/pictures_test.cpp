@@ -208,9 +208,6 @@ TEST(Pictures, EveryMenuIsDrawnWhereItsLayoutSays) {
     EXPECT_GT(sheet_picture->width, 2 * picture.width);
     EXPECT_GT(sheet_picture->height, picture.height);
   }
-  fs::remove_all(directory);
-  fs::remove(log);
-  fs::remove(sheet);
 }
 
 TEST(Pictures, WithoutTheVariableNothingIsWritten) {
@@ -229,8 +226,6 @@ TEST(Pictures, WithoutTheVariableNothingIsWritten) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(testing::read_file(log).find("\"event\":\"menu\""), std::string::npos);
   EXPECT_EQ(files_in(home), std::vector<std::string>{});
-  fs::remove_all(home);
-  fs::remove(log);
 }
 
 TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
@@ -255,7 +250,6 @@ TEST(Pictures, AnUnusableDirectoryEndsTheStartWithOneLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "gorvath-kelvo: pictures \"" + c.directory + "\": " + c.problem + "\n");
   }
-  fs::remove_all(root);
 }
 
 // `program` (by default the bundle) on the pictures' scenario of a pin, with pictures into
@@ -291,8 +285,6 @@ TEST(Pictures, TheDrawingModuleIsLoadedWithTheFirstPicture) {
     EXPECT_EQ(account.find("gorvath-kelvo-pictures.so") != std::string::npos, row.draws);
     EXPECT_EQ(account.find("libcairo") != std::string::npos, row.draws);
     EXPECT_EQ(files_in(directory).empty(), !row.draws);
-    fs::remove_all(directory);
-    fs::remove(loaded + "." + std::to_string(run.pid));
   }
 }
 
@@ -312,8 +304,6 @@ TEST(Pictures, NothingIsLoggedAfterTheEnd) {
   EXPECT_EQ(run.process.status, 0) << run.process.err;
   ASSERT_FALSE(run.log.empty());
   EXPECT_EQ(run.log.back()["event"], "terminate");
-  fs::remove_all(directory);
-  fs::remove(scenario);
 }
 
 TEST(Pictures, APictureIsWrittenWholeOrNotAtAll) {
@@ -328,7 +318,6 @@ TEST(Pictures, APictureIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(run.err, expected);
   // Neither a cut picture nor the file it was being written into is left.
   EXPECT_EQ(files_in(directory), std::vector<std::string>{});
-  fs::remove_all(directory);
 }
 
 TEST(Pictures, WhatStandsUnderAPicturesNameIsReplacedNeverWrittenThrough) {
@@ -349,8 +338,6 @@ TEST(Pictures, WhatStandsUnderAPicturesNameIsReplacedNeverWrittenThrough) {
     EXPECT_TRUE(read_png(directory + "/" + name));
   }
   EXPECT_EQ(testing::read_file(elsewhere), "kept");
-  fs::remove_all(directory);
-  fs::remove(elsewhere);
 }
 
 TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
@@ -411,9 +398,6 @@ TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
       EXPECT_GT(darkest, 128) << "row " << r << " ends short of the menu's edge";
     }
   }
-  fs::remove_all(directory);
-  fs::remove(log);
-  fs::remove(scenario);
 }
 
 // A log of `count` menus, each of a header, two displays and Quit.
@@ -463,7 +447,6 @@ TEST(ContactSheet, ALogIsReadOnlyAsARegularFileOfAtMost64MiB) {
     EXPECT_TRUE(testing::one_clean_line(run.err)) << run.err;
     EXPECT_FALSE(fs::exists(sheet));
   }
-  fs::remove_all(root);
 }
 
 TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
@@ -519,7 +502,6 @@ TEST(ContactSheet, EveryMenuOfALongLogIsOnAPage) {
     if (row.columns == 1) {
       EXPECT_EQ(menus_seen, row.menus);
     }
-    fs::remove_all(directory);
   }
 }
 
@@ -545,8 +527,6 @@ TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "contact-sheet: output \"" + output + "\": " + row.problem + "\n");
     EXPECT_EQ(files_in(directory), std::vector<std::string>{});
-    fs::remove_all(directory);
-    fs::remove(log);
   }
 }
 
@@ -584,8 +564,6 @@ TEST(ContactSheet, AnOutputReplacesOnlyWhatAFileMay) {
         if (::mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
           // Not root: that row cannot be set up here; the others still run.
           std::fprintf(stderr, "(no permission to make a device node: that row is left out)\n");
-          fs::remove_all(directory);
-          fs::remove(elsewhere);
           continue;
         }
         break;
@@ -622,9 +600,6 @@ TEST(ContactSheet, AnOutputReplacesOnlyWhatAFileMay) {
     // Nothing else is left beside it.
     EXPECT_EQ(files_in(directory), std::vector<std::string>{"s.png"});
     EXPECT_EQ(testing::read_file(elsewhere), "kept");
-    fs::remove_all(directory);
-    fs::remove(elsewhere);
-    fs::remove(log);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/accessibility.h"
 #include "platform/apple/macos_tests/checks.h"
 #include "platform/event.h"
+#include "lock/hold.h"
 #include "platform/posix.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
@@ -16,10 +17,13 @@ namespace {
 
 EventObject* pass_on(EventTapProxyObject*, EventType, EventObject* event, void*) { return event; }
 
-/// Whether the system gives an active pointer tap at `location`; the tap goes again at once.
+/// Whether the system gives the hold's tap (active, for the hold's events) at `location`; the
+/// tap goes again at once.
 bool tap_given(EventTapLocation location) {
-  EventTap tap = event_tap_create(location, EventTapPlacement::HeadInsert, EventTapOptions::Default,
-                                  EventMask{1} << static_cast<std::uint32_t>(EventType::MouseMoved), pass_on, nullptr);
+  EventMask mask = 0;
+  for (const EventType type : lock::kTappedTypes) mask |= EventMask{1} << static_cast<std::uint32_t>(type);
+  EventTap tap = event_tap_create(location, EventTapPlacement::HeadInsert, EventTapOptions::Default, mask, pass_on,
+                                  nullptr);
   if (!tap) return false;
   event_tap_enable(tap.get(), false);
   mach_port_invalidate(tap.get());
@@ -44,7 +48,14 @@ void event_permissions(Report& report) {
   report.expect(session == trusted, "an active pointer tap where the session's events enter (kCGSessionEventTap), "
                                     "given to a trusted process",
                 session ? "given" : "refused");
-  const char* place = hid ? "where HID events enter" : session ? "where the session's events enter" : "none: a pin fails";
+  // The first of the hold's places, in its order, that this Mac gives.
+  const char* place = "none: a pin fails";
+  for (const EventTapLocation location : lock::kTapLocations) {
+    if (location == EventTapLocation::HID ? hid : session) {
+      place = location == EventTapLocation::HID ? "where HID events enter" : "where the session's events enter";
+      break;
+    }
+  }
   report.row("the place the hold's tap would take", place, true);
 }
 
