@@ -499,17 +499,26 @@ TEST(MenuBar, CancelAutoRepinForgetsTheDisplay) {
 }
 
 TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
-  // Trusted for Accessibility but refused posting events, the process can move nothing
-  // either: the menu is the same, and the settings item asks for both.
+  // Trusted for Accessibility but refused posting events, the process cannot move the Dock
+  // either: the menu names that permission, and the settings item asks for both (both are
+  // granted in the same list).
   struct Row {
     const char* name;
     std::string desktop;
     std::string granted;  ///< the step that grants what was missing
+    std::string line;     ///< what the menu says is missing
+    std::string message;  ///< the refusal of a chosen display
     std::size_t post_prompts;
   };
   const Row rows[] = {
-      {"not trusted", R"("accessibility": false)", R"({"accessibility": true})", 0},
-      {"trusted, posting refused", R"("post_events": false)", R"({"post_events": true})", 1},
+      {"not trusted", R"("accessibility": false)", R"({"accessibility": true})",
+       "Allow Accessibility to move and pin the Dock.",
+       "Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again.", 0},
+      {"trusted, posting refused", R"("post_events": false)", R"({"post_events": true})",
+       "Allow posting pointer events to move the Dock.",
+       "Allow Gorvath Kelvo to post pointer events in Privacy & Security \u2192 Accessibility, then select a display "
+       "again.",
+       1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -520,11 +529,9 @@ TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
     const std::vector<json> untrusted_tail{separator(), built_in(), monitor_item(), separator(),
                                           action("Open Accessibility Settings\u2026", "openAccessibility:"),
                                           login_item(), quit_item()};
-    std::vector<json> first{off(), line("Allow Accessibility to move and pin the Dock.")};
+    std::vector<json> first{off(), line(row.line)};
     first.insert(first.end(), untrusted_tail.begin(), untrusted_tail.end());
-    std::vector<json> second{off(),
-                             line("Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again."),
-                             line("Allow Accessibility to move and pin the Dock.")};
+    std::vector<json> second{off(), line(row.message), line(row.line)};
     second.insert(second.end(), untrusted_tail.begin(), untrusted_tail.end());
     expect_menus(run, {
         menu(first),
@@ -541,6 +548,31 @@ TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
     EXPECT_TRUE(run.events("tap").empty());
     EXPECT_TRUE(run.events("pointer").empty());
   }
+}
+
+TEST(MenuBar, RefusedPostingItPinsADockThatNeedsNoMoveAndRefusesAMove) {
+  // As the command line's lock holds a Dock that is already on its display, the menu pins
+  // one; a pin that would have to move the Dock is refused with the permission it lacks, and
+  // the pin in force keeps holding.
+  const BundleRun run = run_bundle(
+      scenario(R"({"choose": "Built-in Retina Display"}, {"wait_for": {"taps": 1}}, {"choose": "27-inch Monitor"},
+                  {"open_menu": true}, )" + kQuit,
+               R"("post_events": false)"));
+  expect_quit_cleanly(run);
+  const json posting = line("Allow posting pointer events to move the Dock.");
+  const json settings = action("Open Accessibility Settings\u2026", "openAccessibility:");
+  const json pinned_menu = menu({pinned("Built-in Retina Display"), posting, separator(), display("Built-in Retina Display", 1, true, true),
+                                 monitor_item(), separator(), settings, unpin_item(), login_item(), quit_item()});
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), 4u);
+  EXPECT_EQ(menus[1], pinned_menu);
+  EXPECT_EQ(menus[2], menu({pinned("Built-in Retina Display"),
+                            line("Allow Gorvath Kelvo to post pointer events in Privacy & Security \u2192 "
+                                 "Accessibility, then select a display again."),
+                            posting, separator(), display("Built-in Retina Display", 1, true, true), monitor_item(),
+                            separator(), settings, unpin_item(), login_item(), quit_item()}));
+  EXPECT_TRUE(run.events("pointer").empty());
+  EXPECT_EQ(run.tap_states(), (std::vector<std::string>{"enabled", "disabled", "removed"}));  // removed by Quit
 }
 
 TEST(MenuBar, AWorkerThatFailsLeavesItsMessage) {

@@ -15,54 +15,53 @@ namespace {
 
 using platform::CFRef;
 
-// How long the Dock is given to answer, when there is a limit: the messaging timeout of each
-// of its elements is what is left of the time, and a message that fails once the time is
-// up, or that there is no time left for, counts as the Dock's silence.
-class Patience {
+// Asks the Dock's elements, within the look's bound when there is one: each message gets
+// the bound's time as its messaging timeout, and the stop flag is looked at before each.
+class Asker {
  public:
-  explicit Patience(std::optional<std::chrono::nanoseconds> within)
-      : limited_(within.has_value()), deadline_(within ? platform::monotonic_now() + *within : std::chrono::nanoseconds{}) {}
+  explicit Asker(std::optional<Bound> bound) : bound_(bound) {}
 
-  // Asks `element` for `attribute` within the time that is left.
+  // Asks `element` for `attribute`.
   platform::AXError ask(const platform::CFObject* element, std::string_view attribute, CFRef& value) const {
-    if (limited_) {
-      const std::chrono::duration<float> left = deadline_ - platform::monotonic_now();
-      // A timeout of 0 would mean the system's default: with no time left, nothing is asked.
-      if (!(left.count() > 0)) {
-        silent_ = true;
-        return kCannotComplete;
-      }
-      platform::ax_ui_element_set_messaging_timeout(element, left.count());
+    if (!bound_) return platform::ax_ui_element_copy_attribute_value(element, attribute, value);
+    if (bound_->stop != nullptr && bound_->stop->load()) {
+      ended_ = kLookStopped;
+      return kCannotComplete;
     }
+    const std::chrono::duration<float> limit = bound_->per_message;
+    platform::ax_ui_element_set_messaging_timeout(element, limit.count());
+    const auto asked = platform::monotonic_now();
     const platform::AXError error = platform::ax_ui_element_copy_attribute_value(element, attribute, value);
-    // The timeout is a float of seconds: a message that failed with less than a millisecond
-    // left used up the time.
-    if (error != 0 && limited_ && platform::monotonic_now() >= deadline_ - std::chrono::milliseconds(1)) silent_ = true;
+    // The timeout is a float of seconds: a message that failed within a millisecond of it
+    // waited it out.
+    if (error != 0 && platform::monotonic_now() - asked >= bound_->per_message - std::chrono::milliseconds(1)) {
+      ended_ = kDockSilent;
+    }
     return error;
   }
 
-  // Whether a message went unanswered for want of time.
-  bool silent() const { return silent_; }
+  // Why the look is over before its answers were in: the Dock's silence or the caller's
+  // stop; empty while it goes on.
+  std::string_view ended() const { return ended_; }
 
  private:
   static constexpr platform::AXError kCannotComplete = -25204;
-  bool limited_;
-  std::chrono::nanoseconds deadline_;
-  mutable bool silent_ = false;
+  std::optional<Bound> bound_;
+  mutable std::string_view ended_;
 };
 
 // The role text of a child, or none when it cannot be read as a string.
-std::optional<std::string> role_of(const platform::CFObject* child, const Patience& patience) {
+std::optional<std::string> role_of(const platform::CFObject* child, const Asker& asker) {
   CFRef role;
-  if (patience.ask(child, "AXRole", role) != 0) return std::nullopt;
+  if (asker.ask(child, "AXRole", role) != 0) return std::nullopt;
   if (platform::cf_get_type_id(role.get()) != platform::cf_string_type_id()) return std::nullopt;
   return platform::cf_string_utf8(role.get());
 }
 
 // The child's frame when it is readable and has a positive width and height.
-std::optional<platform::Rect> usable_frame(const platform::CFObject* child, const Patience& patience) {
+std::optional<platform::Rect> usable_frame(const platform::CFObject* child, const Asker& asker) {
   CFRef frame;
-  if (patience.ask(child, "AXFrame", frame) != 0) return std::nullopt;
+  if (asker.ask(child, "AXFrame", frame) != 0) return std::nullopt;
   if (platform::cf_get_type_id(frame.get()) != platform::ax_value_type_id()) return std::nullopt;
   auto rect = platform::ax_value_get_rect(frame.get());
   if (!rect || !(rect->width > 0) || !(rect->height > 0)) return std::nullopt;
@@ -125,8 +124,8 @@ Result<layout::Edge> orientation() {
 }
 
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
-                                           std::optional<std::chrono::nanoseconds> within) {
-  const Patience patience(within);
+                                           std::optional<Bound> bound) {
+  const Asker asker(bound);
   if (!platform::ax_is_process_trusted()) return fail(kPermissionRequired);
   const auto dock_process = find_dock_process();
   if (!dock_process) return fail(kElementNotFound);
@@ -134,8 +133,8 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
       platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock_process->get()));
 
   CFRef children;
-  if (auto error = patience.ask(application.get(), "AXChildren", children); error != 0) {
-    if (patience.silent()) return fail(kDockSilent);
+  if (auto error = asker.ask(application.get(), "AXChildren", children); error != 0) {
+    if (!asker.ended().empty()) return fail(asker.ended());
     return fail(text::fill(kAccessibilityError, {ax_error_name(error)}));
   }
   if (auto type = platform::cf_get_type_id(children.get()); type != platform::cf_array_type_id()) {
@@ -148,12 +147,12 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
   std::optional<layout::DisplayId> found;
   for (long i = 0; i < count; ++i) {
     const platform::CFObject* child = platform::cf_array_get_value_at_index(children.get(), i);
-    // A child that cannot be read is passed over, unless the Dock has run out of time.
-    const auto role = role_of(child, patience);
-    if (patience.silent()) return fail(kDockSilent);
+    // A child that cannot be read is passed over, unless the look is over.
+    const auto role = role_of(child, asker);
+    if (!asker.ended().empty()) return fail(asker.ended());
     if (role != "AXList") continue;
-    auto frame = usable_frame(child, patience);
-    if (patience.silent()) return fail(kDockSilent);
+    auto frame = usable_frame(child, asker);
+    if (!asker.ended().empty()) return fail(asker.ended());
     if (!frame) continue;
     if (screens.empty()) return fail(kListOutside);
     const layout::Point centre{frame->x + frame->width * 0.5, frame->y + frame->height * 0.5};
@@ -169,8 +168,6 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
 bool is_trusted() { return platform::ax_is_process_trusted(); }
 
 bool may_post_events() { return platform::preflight_post_event_access(); }
-
-bool may_move() { return is_trusted() && may_post_events(); }
 
 void request_accessibility() {
   const bool trusted = platform::ax_is_process_trusted_with_prompt_option(true);

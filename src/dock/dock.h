@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,20 @@ inline constexpr std::string_view kListOutside = "Dock list outside independent 
 inline constexpr std::string_view kAmbiguousLists = "ambiguous Dock lists";
 /// The Dock did not answer within the time it was given.
 inline constexpr std::string_view kDockSilent = "Dock did not answer in time";
+/// The caller asked to stop while the Dock was being looked at.
+inline constexpr std::string_view kLookStopped = "look at the Dock stopped";
+
+/// How long a bounded look gives the Dock to answer each message, unless the caller has
+/// reason to give it more. Each message is given it whole: a Dock that answers each message
+/// within it is seen, however many messages a look takes.
+inline constexpr std::chrono::milliseconds kAnswerLimit{250};
+
+/// What bounds a look at the Dock: the time each message to its elements is given (its
+/// messaging timeout), and a stop flag, looked at before each message, that ends the look.
+struct Bound {
+  std::chrono::nanoseconds per_message = kAnswerLimit;
+  const std::atomic<bool>* stop = nullptr;
+};
 
 /// The Dock's edge from its "orientation" preference: absent → Bottom; "left", "bottom",
 /// "right" (exact, case-sensitive); any other text → `kUnknownOrientation` with the text; a
@@ -43,12 +58,13 @@ Result<layout::Edge> orientation();
 /// `kUnexpectedType` with the two type descriptions (the children are not an array),
 /// `kListFrameUnavailable`, `kListOutside`, `kAmbiguousLists`.
 ///
-/// With `within`, the whole observation is given that long: each message to the Dock's
-/// elements gets the time that is left as its messaging timeout, and a message that fails
-/// once the time is up, or time that is up before a message, fails with `kDockSilent`.
-/// Without it, each message waits as long as the system's default timeout allows.
+/// With a `bound`, each message to the Dock's elements gets `per_message` as its messaging
+/// timeout, and one that fails having waited that long fails the look with `kDockSilent`;
+/// a `stop` found set before a message fails it with `kLookStopped`. So a bounded look ends
+/// within its per-message time of a stop, and a Dock that answers each message in time is
+/// seen. Without a bound, each message waits as long as the system's default timeout allows.
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
-                                           std::optional<std::chrono::nanoseconds> within = std::nullopt);
+                                           std::optional<Bound> bound = std::nullopt);
 
 /// The trust test: whether the process is trusted for Accessibility. Never prompts.
 bool is_trusted();
@@ -57,9 +73,6 @@ bool is_trusted();
 /// Accessibility normally grants it too, but a process can be trusted and still refused:
 /// its posted events are then dropped. Never prompts.
 bool may_post_events();
-
-/// Both of the above: all the system's permission a move of the Dock needs.
-bool may_move();
 
 /// Asks the system to show its Accessibility prompt if the process is not yet trusted, and,
 /// when it is trusted but may not post events, the prompt for that; does not wait for the

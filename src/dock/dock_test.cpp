@@ -116,21 +116,30 @@ TEST(ObservedDisplay, FollowsTheLiveDockOnEveryEdge) {
   }
 }
 
-TEST(ObservedDisplay, GivesASlowDockTheTimeItIsGivenAndNoMore) {
+TEST(ObservedDisplay, GivesEachMessageOfASlowDockItsTimeAndNoMore) {
   using std::chrono::milliseconds;
   struct Row {
     const char* name;
     std::string answer;  ///< the Dock's "answer_ms"
-    std::optional<milliseconds> within;
+    std::optional<milliseconds> per_message;
+    bool stopped;  ///< the caller's stop already set
     Result<layout::DisplayId> expected;
+    milliseconds took;  ///< the time the look takes on the world's clock
   };
+  // A look takes three messages: the application's children, the list's role and its frame.
   const Row rows[] = {
-      {"slow, within the time", "40", milliseconds(300), 1u},
-      {"slower than the time", "120", milliseconds(300), fail("Dock did not answer in time")},
-      {"never, with a time", R"("never")", milliseconds(300), fail("Dock did not answer in time")},
+      // Each message answered in time: seen, though the look as a whole takes longer.
+      {"slow, each message in time", "200", milliseconds(250), false, 1u, milliseconds(600)},
+      {"a message slower than its time", "300", milliseconds(250), false, fail("Dock did not answer in time"),
+       milliseconds(250)},
+      {"never, with a time", R"("never")", milliseconds(250), false, fail("Dock did not answer in time"),
+       milliseconds(250)},
+      // A stop is looked at before each message: nothing is asked once it is set.
+      {"stopped", "200", milliseconds(250), true, fail("look at the Dock stopped"), milliseconds(0)},
       // Without a time of its own, each message waits as long as the system's default allows.
-      {"never, without a time", R"("never")", std::nullopt, fail("accessibility error kAXErrorCannotComplete")},
-      {"slow, without a time", "120", std::nullopt, 1u},
+      {"never, without a time", R"("never")", std::nullopt, false, fail("accessibility error kAXErrorCannotComplete"),
+       milliseconds(6000)},
+      {"slow, without a time", "120", std::nullopt, false, 1u, milliseconds(360)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -139,12 +148,15 @@ TEST(ObservedDisplay, GivesASlowDockTheTimeItIsGivenAndNoMore) {
     // The world's clock: waiting for the Dock takes no real time.
     world.use_virtual_clock();
     const auto screens = layout::screens_from_ids({1});
+    const std::atomic<bool> stop{row.stopped};
+    std::optional<Bound> bound;
+    if (row.per_message) bound = Bound{.per_message = *row.per_message, .stop = &stop};
     const auto started = world.elapsed();
-    EXPECT_EQ(observed_display(screens, row.within), row.expected);
-    if (row.within) {
-      // The timeout given to each message is a float of seconds, rounded up by the system.
-      EXPECT_LE(world.elapsed() - started, *row.within + std::chrono::milliseconds(2)) << "waited past its time";
-    }
+    EXPECT_EQ(observed_display(screens, bound), row.expected);
+    // The timeout given to each message is a float of seconds, rounded up by the system.
+    const auto took = world.elapsed() - started;
+    EXPECT_GE(took, row.took);
+    EXPECT_LE(took, row.took + std::chrono::milliseconds(3));
   }
 }
 

@@ -14,11 +14,11 @@ namespace {
 
 using platform::EventType;
 
-// How long the Dock has to confirm where it is once the tap is up. The tap sits in the event
-// path from its creation, and its run loop does not serve it until the check is done: every
-// pointer movement of the system waits that long. The system disables a tap that keeps
-// events waiting too long (its documentation gives no figure; the simulated desktop allows a
-// second); this stays well below that.
+// How long the Dock has to answer each message of the check of where it is, once the tap is
+// up. The tap sits in the event path from its creation, and its run loop does not serve it
+// until the check is done: every pointer movement of the system waits that long. The system
+// disables a tap that keeps events waiting too long (its documentation gives no figure; the
+// simulated desktop allows a second); the check's three messages stay below that.
 constexpr std::chrono::milliseconds kCheckLimit{300};
 
 // How the tap wrapper ended.
@@ -93,7 +93,8 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, EventType ty
 
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
                    const std::atomic<bool>& stop, platform::Descriptor release,
-                   const std::function<void()>& on_active) {
+                   const std::function<void()>& on_active,
+                   const std::function<void(const Status&)>& on_ended) {
   platform::FileDescriptor object = platform::file_descriptor_create(release.get(), false, stop_loop, nullptr);
   if (!object) return Outcome::failure(kCannotMonitor);
   platform::RunLoopSource source = platform::file_descriptor_create_run_loop_source(object.get(), 0);
@@ -109,13 +110,16 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   TapRecord record{Constraint(screens, locked, edge), &disabled, run_loop};
   Wrapped wrapped = with_event_tap(kTappedTypes, record, [&]() -> Status {
     if (stop.load()) return fail(kLockCancelled);
-    auto observed = dock::observed_display(screens, kCheckLimit);
-    if (!observed) return fail(observed.error());
+    auto observed = dock::observed_display(screens, dock::Bound{.per_message = kCheckLimit, .stop = &stop});
+    // A stop that came while the Dock was asked ends the check as it would have kept the
+    // hold from starting.
+    if (!observed) return fail(stop.load() ? kLockCancelled : observed.error());
     if (*observed != locked) return fail(kDockMovedFirst);
     on_active();
     platform::run_loop_run();
-    if (disabled) return fail(kTapDisabled);
-    return {};
+    Status held = disabled ? fail(kTapDisabled) : Status{};
+    if (on_ended) on_ended(held);
+    return held;
   });
 
   platform::run_loop_remove_source(run_loop, source.get(), platform::RunLoopMode::Default);

@@ -165,7 +165,11 @@ class WorkerHold {
   WorkerHold(std::vector<layout::Screen> screens, platform::Descriptor release) : screens_(std::move(screens)) {
     auto end = std::make_shared<platform::Descriptor>(std::move(release));
     auto thread = platform::thread_create("Dock pin", 2 << 20, [this, end] {
-      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), [this] { active_ = true; });
+      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), [this] { active_ = true; },
+                           [this](const Status& held) {
+                             ended_ = Outcome::from(held);
+                             taps_when_ended_ = tap_states(World::current());
+                           });
     });
     EXPECT_TRUE(thread.has_value());
     if (thread) thread_ = std::move(*thread);
@@ -182,11 +186,17 @@ class WorkerHold {
     return result_;
   }
 
+  /// What the hold told as its loop ended, and the tap's states then (after `join`).
+  const std::optional<Outcome>& ended() const { return ended_; }
+  const std::vector<std::string>& taps_when_ended() const { return taps_when_ended_; }
+
  private:
   std::vector<layout::Screen> screens_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> active_{false};
   Outcome result_;
+  std::optional<Outcome> ended_;
+  std::vector<std::string> taps_when_ended_;
   platform::Thread thread_;
 };
 
@@ -243,6 +253,10 @@ TEST(HoldUntil, EndsWhenTheSystemDisablesTheTap) {
       EXPECT_TRUE(hold.wait_active());
       row.system(world);
       result = hold.join();
+      // The end was told while the tap was still there, before the hold took it down: whoever
+      // shows the hold in force stops before the tap is gone.
+      EXPECT_EQ(hold.ended(), result);
+      EXPECT_EQ(hold.taps_when_ended(), (std::vector<std::string>{"enabled", row.disabled}));
     }
     EXPECT_EQ(result, Outcome::failure("event tap disabled; lock released"));
     EXPECT_EQ(tap_states(world), (std::vector<std::string>{"enabled", row.disabled, "removed"}));

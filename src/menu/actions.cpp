@@ -14,6 +14,13 @@ namespace gorvath_kelvo::menu {
 
 namespace {
 
+// Whether the Dock is seen on display `id` now, each message of the look given the usual
+// time.
+bool dock_already_on(const Displays& displays, DisplayId id) {
+  const auto observed = dock::observed_display(displays.screens, dock::Bound{});
+  return observed && *observed == id;
+}
+
 // Pins to display `id` of `displays` once nothing stands in the way, as choosing a display
 // and an awaited display's return both do after their own checks. `release_first` ends an
 // earlier pin only once the new one is sure to be attempted.
@@ -23,8 +30,15 @@ void pin_to(MenuState& state, Displays displays, DisplayId id, bool release_firs
     state.message = target.error();
     return;
   }
-  if (!dock::may_move()) {
+  if (!dock::is_trusted()) {
     state.message = std::string(kAllowAccessibilityMessage);
+    return;
+  }
+  // Refused posting events, the process can still hold a Dock that needs no move, as the
+  // command line's lock does; a move would have every push dropped, so it is refused with
+  // that permission's own message before anything is released.
+  if (!dock::may_post_events() && !dock_already_on(displays, id)) {
+    state.message = std::string(kAllowPostingMessage);
     return;
   }
   if (release_first) state.release();
@@ -158,11 +172,11 @@ Opening prepare_to_open(MenuState& state) {
   // other than the pin's is a restart all the same.
   if (state.pin && dock::dock_pid() != state.pin->dock_process_id()) release_for_dock_restart(state);
   state.refresh();
-  // A process trusted for Accessibility but refused posting events can move nothing: the
-  // menu offers the same way to the settings as for no trust at all.
-  opening.trusted = dock::may_move();
+  opening.trusted = dock::is_trusted();
+  opening.posting_refused = !dock::may_post_events();
   opening.login_item = platform::app_service_status(platform::app_service_main_app());
   if (opening.trusted && state.message == kAllowAccessibilityMessage) state.message.reset();
+  if (!opening.posting_refused && state.message == kAllowPostingMessage) state.message.reset();
   return opening;
 }
 

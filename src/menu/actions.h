@@ -14,9 +14,11 @@ namespace gorvath_kelvo::menu {
 
 /// A display was chosen in the menu. Choosing the display already pinned or being moved to
 /// changes nothing. Otherwise a pending auto-repin is forgotten and, when a fresh snapshot,
-/// the target and the Accessibility permission allow it, the earlier pin is released and a
+/// the target and the system's permissions allow it, the earlier pin is released and a
 /// new one started; a failure only sets the message (an earlier pin then keeps running,
-/// unless the failure is the new pin's own).
+/// unless the failure is the new pin's own). A process refused posting events may still pin
+/// a Dock that is already on the display, as the command line's lock does; one that would
+/// have to move is refused with `kAllowPostingMessage`.
 void select_display(MenuState& state, DisplayId requested, const DockExit& on_dock_exit);
 
 /// "Unpin Dock" or "Cancel Auto-Repin": back to Off, without a message.
@@ -62,12 +64,14 @@ void dock_exited(MenuState& state, platform::ProcessId exited);
 /// display arrangement (`release_if_displays_changed`); a pin whose Dock process is no
 /// longer the one running (released with `kDockRestartedMessage`); a pin whose worker has
 /// ended (collected); and, once the process is trusted for Accessibility, the outdated
-/// `kAllowAccessibilityMessage`. Gives what the menu shows besides the state, each asked
-/// once here: whether the process is trusted (for Accessibility, and allowed to post the
-/// events a move needs), the one reading of the displays that the housekeeping judged by,
+/// `kAllowAccessibilityMessage`, and once it may post events, the outdated
+/// `kAllowPostingMessage`. Gives what the menu shows besides the state, each asked once
+/// here: whether the process is trusted for Accessibility and whether it is refused posting
+/// the events a move needs, the one reading of the displays that the housekeeping judged by,
 /// and whether the system opens the application at login.
 struct Opening {
   bool trusted;
+  bool posting_refused = false;
   Result<Displays> displays;
   platform::AppServiceStatus login_item = platform::AppServiceStatus::NotRegistered;
 };

@@ -110,6 +110,12 @@ void run() {
   StrongId controller = controller_new(cls);
   if (!controller) return;
   platform::application_set_delegate(application, controller.get());
+  // The signals are heard before anything is shown: a signal sent as soon as the status item
+  // appears does what it does later, rather than its default action.
+  SignalListener terminating(terminate, controller.get());
+  listen_for(kTerminationSignals, terminating);
+  SignalListener releasing(release_pin, controller.get());
+  listen_for(kReleaseSignals, releasing);
   auto icon = std::make_shared<Icon>();
 
   platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
@@ -142,10 +148,6 @@ void run() {
     if (!icon->horse) platform::button_set_title(button, kAppName);
   }
   platform::status_item_set_menu(status_item.get(), menu.get());
-  SignalListener terminating(terminate, controller.get());
-  listen_for(kTerminationSignals, terminating);
-  SignalListener releasing(release_pin, controller.get());
-  listen_for(kReleaseSignals, releasing);
   setting_up.reset();
 
   platform::application_run(application);

@@ -55,7 +55,11 @@ MenuContents contents_of(const MenuFacts& facts) {
   // A message that says the same (an automatic repin that met the same condition) is shown
   // once.
   if (reason && reason != facts.message) lines.push_back(line(*reason));
-  if (!facts.trusted) lines.push_back(line(kAllowAccessibilityLine));
+  if (!facts.trusted) {
+    lines.push_back(line(kAllowAccessibilityLine));
+  } else if (facts.posting_refused) {
+    lines.push_back(line(kAllowPostingLine));
+  }
   if (facts.login_item == platform::AppServiceStatus::RequiresApproval) lines.push_back(line(kAllowLoginItemLine));
   lines.push_back(Line::separator_line());
 
@@ -75,7 +79,7 @@ MenuContents contents_of(const MenuFacts& facts) {
   }
   lines.push_back(Line::separator_line());
 
-  if (!facts.trusted) lines.push_back(line(kOpenAccessibilityItem, Action::OpenAccessibility));
+  if (!facts.trusted || facts.posting_refused) lines.push_back(line(kOpenAccessibilityItem, Action::OpenAccessibility));
   if (facts.status == MenuStatus::Waiting) {
     lines.push_back(line(kCancelAutoRepinItem, Action::Unpin));
   } else if (facts.status == MenuStatus::Moving || facts.status == MenuStatus::Pinned) {

@@ -21,8 +21,10 @@ struct MenuFacts {
   /// The pin's display (Moving, Pinned).
   DisplayId pinned_display = 0;
   std::optional<std::string> message;
-  /// The process is trusted for Accessibility, and may post the events a move needs.
+  /// The process is trusted for Accessibility.
   bool trusted = false;
+  /// Trusted or not, the system refuses the process the posting of the events a move needs.
+  bool posting_refused = false;
   /// A snapshot of the displays, or why there is none.
   Result<Displays> displays = fail("no snapshot");
   /// The names the snapshot's displays are listed under, in the snapshot's order.
@@ -70,12 +72,14 @@ struct MenuContents {
 
 /// The menu for `facts`: the status header; the message; at most one reason line, the
 /// snapshot's failure or the first unmet condition, left out when the message says the same;
-/// "Allow Accessibility…" when untrusted; "Allow Gorvath Kelvo in Login Items…" while the
+/// "Allow Accessibility…" when untrusted, else "Allow posting pointer events…" when posting is
+/// refused; "Allow Gorvath Kelvo in Login Items…" while the
 /// system waits for the user to allow opening at login; a separator; one line per display
 /// of the snapshot (titled by its name, with `kEdgeBlockedSuffix` and no action when its
 /// Dock edge is blocked, choosable when the displays can be pinned at all, checked when it
 /// is the pinned display and the pin is in force); a separator; "Open Accessibility
-/// Settings…" when untrusted; "Cancel Auto-Repin" while waiting, else "Unpin Dock" while a
+/// Settings…" when untrusted or refused posting (both are granted in that list); "Cancel
+/// Auto-Repin" while waiting, else "Unpin Dock" while a
 /// pin runs; "Open at Login", checked while the system opens the application at login;
 /// "Quit".
 MenuContents contents_of(const MenuFacts& facts);

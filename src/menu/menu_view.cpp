@@ -96,6 +96,7 @@ void render(MenuObject* menu, const MenuContents& contents, ObjcObject* target) 
 void populate(MenuObject* menu, const MenuState& state, Opening opening, ObjcObject* target) {
   MenuFacts facts = MenuFacts::of(state);
   facts.trusted = opening.trusted;
+  facts.posting_refused = opening.posting_refused;
   facts.login_item = opening.login_item;
   facts.displays = std::move(opening.displays);
   if (facts.displays) {

@@ -1,5 +1,6 @@
 #include "menu/pin.h"
 
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -25,11 +26,12 @@ constexpr std::string_view kActivityReason = "Holding the Dock on the chosen dis
 
 // The worker body: the move, whose progress lines go to standard output as the command
 // line's do, then the hold on this thread's run loop, which sets `active` once it is in
-// force. Whatever escapes the two as an exception is the worker's abnormal end; it stays
-// inside the worker. The release end goes with the hold, or is closed here when there is
-// no hold.
+// force and tells `ended` its result before it takes its tap down. Whatever escapes the two
+// as an exception is the worker's abnormal end; it stays inside the worker. The release end
+// goes with the hold, or is closed here when there is no hold.
 Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
-                   const std::atomic<bool>& stop, std::atomic<bool>& active, platform::Descriptor release) {
+                   const std::atomic<bool>& stop, std::atomic<bool>& active, platform::Descriptor release,
+                   const std::function<void(const Status&)>& ended) {
   // The hold's tap sits in the event path of the whole system: its thread is scheduled as
   // interactive work. A refusal leaves it at the default.
   static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive));
@@ -38,7 +40,8 @@ Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen
   try {
     Status moved = movement::move_to(screens, target, edge, stop, text::say);
     if (!moved) return Outcome::failure(std::move(moved.error()));
-    return lock::hold_until(screens, target.id, edge, stop, std::move(release), [&active] { active.store(true); });
+    return lock::hold_until(screens, target.id, edge, stop, std::move(release), [&active] { active.store(true); },
+                            ended);
   } catch (const std::exception& error) {
     return Outcome::abnormal(error.what());
   } catch (...) {
@@ -90,8 +93,10 @@ Result<Pin> Pin::start(Displays displays, const layout::Screen& target, DockExit
   auto worker = platform::thread_create(
       "Dock pin", kWorkerStackSize,
       [screens = std::move(worker_screens), target, edge = displays.edge, stop, active, worker_end, ending] {
-        ending->outcome = run_worker(screens, target, edge, *stop, *active, std::move(*worker_end));
-        ending->finished.store(true, std::memory_order_release);
+        // A hold in force publishes its end before its tap comes down: no menu reads the pin
+        // as in force once the tap is gone.
+        const auto ended = [&ending = *ending](const Status& held) { ending.publish(Outcome::from(held)); };
+        ending->publish(run_worker(screens, target, edge, *stop, *active, std::move(*worker_end), ended));
       });
   if (!worker) return fail(text::os_error(worker.error()));
 

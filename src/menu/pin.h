@@ -78,7 +78,8 @@ class Pin {
   /// The menu's end of the release socket pair.
   int release_socket() const { return release_socket_.get(); }
 
-  /// Whether the worker has ended; never blocks.
+  /// Whether the worker has ended, or has published its outcome and is taking down what it
+  /// made (at most its tap and descriptors: `join` then waits only for that); never blocks.
   bool finished() const;
   /// Cancels the Dock watch: its handler does not run again for this pin.
   void cancel_watch();
@@ -94,10 +95,19 @@ class Pin {
  private:
   Pin() = default;
 
-  /// What the worker publishes when it ends.
+  /// What the worker publishes when it ends, or, for a hold that was in force, as its tap is
+  /// about to come down.
   struct Ending {
     std::atomic<bool> finished{false};
     Outcome outcome;  ///< written before `finished` is set
+
+    /// The worker's outcome, published once (worker thread only); later calls change
+    /// nothing.
+    void publish(Outcome ended) {
+      if (finished.load(std::memory_order_relaxed)) return;
+      outcome = std::move(ended);
+      finished.store(true, std::memory_order_release);
+    }
   };
 
   /// The activity that keeps the application out of App Nap; ended when the pin goes, after

@@ -26,6 +26,7 @@ using gorvath_kelvo::testing::run_main_until;
 using gorvath_kelvo::testing::run_main_queue;
 using gorvath_kelvo::testing::threads_named;
 using gorvath_kelvo::testing::two_displays;
+using gorvath_kelvo::testing::worker_ended;
 
 constexpr const char* kDockRestarted = "Dock restarted. Select a display to pin Dock again.";
 
@@ -169,6 +170,33 @@ TEST_F(MenuPin, TheExitOfAnOlderDockTouchesNoNewerPin) {
   dock_exited(*state().take(), first_dock + 1);
   EXPECT_EQ(status(), MenuStatus::Off);
   EXPECT_EQ(message(), std::nullopt);
+}
+
+TEST_F(MenuPin, AHoldThatEndsByItselfHasEndedBeforeItsTapIsGone) {
+  // The system disables the tap of a pin in force: the worker publishes its end before it
+  // takes the tap down, so a menu that looks once the tap is gone finds the pin ended, never
+  // still in force.
+  auto& world = install_world(two_displays());
+  ASSERT_EQ(start(1), std::nullopt);
+  ASSERT_TRUE(run_until(pinned));
+  // What a menu opened the moment the tap is gone would find.
+  const Pin* pin = &*state().take()->pin;
+  std::atomic<int> removals{0};
+  std::atomic<bool> ended_by_then{false};
+  world.with_state([&](platform::sim::World::State& s) {
+    s.after_tap_removed = [&](platform::sim::World::State&) {
+      ended_by_then = pin->finished();
+      ++removals;
+    };
+  });
+  world.disable_taps(true);
+  ASSERT_TRUE(run_until(worker_ended));
+  state().take()->refresh();
+  world.with_state([](platform::sim::World::State& s) { s.after_tap_removed = nullptr; });
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(ended_by_then);
+  EXPECT_EQ(status(), MenuStatus::Off);
+  EXPECT_EQ(message(), "event tap disabled; lock released. Select a display to try again.");
 }
 
 TEST_F(MenuPin, TheWatchDoesNotKeepTheControllerAlive) {

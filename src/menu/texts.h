@@ -37,6 +37,10 @@ inline constexpr std::string_view kQueryFailed = "Display query failed ({}).";
 /// `MenuState::message`.
 inline constexpr std::string_view kAllowAccessibilityMessage =
     "Allow Gorvath Kelvo in Privacy & Security \u2192 Accessibility, then select a display again.";
+/// Trusted for Accessibility but refused posting events, the process cannot move the Dock
+/// (it can still pin a Dock that needs no move).
+inline constexpr std::string_view kAllowPostingMessage =
+    "Allow Gorvath Kelvo to post pointer events in Privacy & Security \u2192 Accessibility, then select a display again.";
 inline constexpr std::string_view kDisplaysChangedMessage =
     "Display configuration changed. Select a display to pin Dock again.";
 inline constexpr std::string_view kSleptMessage = "Mac slept. Select a display to pin Dock again.";
@@ -50,6 +54,7 @@ inline constexpr std::string_view kControlStopped = "Dock control stopped. Selec
 
 /// The menu's fixed lines and items.
 inline constexpr std::string_view kAllowAccessibilityLine = "Allow Accessibility to move and pin the Dock.";
+inline constexpr std::string_view kAllowPostingLine = "Allow posting pointer events to move the Dock.";
 inline constexpr std::string_view kEdgeBlockedSuffix = " (Rearrange displays to expose the Dock edge)";
 inline constexpr std::string_view kOpenAccessibilityItem = "Open Accessibility Settings\u2026";
 inline constexpr std::string_view kCancelAutoRepinItem = "Cancel Auto-Repin";

@@ -18,23 +18,30 @@ using layout::Point;
 
 constexpr auto kPace = 30ms;
 constexpr auto kTimeLimit = 2s;
-// How long one look at the Dock may take. Without a limit a Dock that answers slowly, or not
-// at all, would keep each look waiting for the system's own messaging timeout (seconds), and
-// a request to stop (a signal, Quit, logging out) would wait as long: the stop is looked at
-// between looks, so it is acted on within this, the pace and a step. A Dock that has not
-// answered in time is not yet seen where it was called; the move's own limit stays.
-constexpr auto kLookLimit = 250ms;
+// Each look at the Dock gives it a quarter of a second per message and looks at the stop
+// between messages. Without a bound a Dock that answers slowly, or not at all, would keep a
+// look waiting for the system's own messaging timeout (seconds), and a request to stop (a
+// signal, Quit, logging out) would wait as long; bounded per message rather than per look,
+// a Dock that answers each message in time is seen however many messages a look takes.
 constexpr double kOffsets[] = {12, 8, 4, 1};
 constexpr std::int64_t kPush = 4;
 
+// Why the pointer is not where the last push put it. The system drops the events of a
+// process that may no longer post them (its permission taken away during the move): the
+// pointer then stays where the last accepted push left it, and nobody has touched it. Only
+// a pointer that moved while posting is allowed is the user's.
+bool pushes_refused() { return !dock::may_post_events(); }
+
 // The end of every move that got as far as reading the pointer: puts the pointer back home
 // unless the user holds it elsewhere, then gives the move's result.
-Status finish(platform::EventSourceObject* source, const Status& outcome, Point home, Point last,
+Status finish(platform::EventSourceObject* source, Status outcome, Point home, Point last,
               std::chrono::nanoseconds start, layout::DisplayId target, const Progress& progress) {
   auto fin = read_pointer(source);
   if (!fin) return fail(fin.error());
   if (!at_position(*fin, last)) {
-    return fail(text::fill(kRetained, {text::debug_point(*fin), text::debug_point(last)}));
+    if (!pushes_refused()) return fail(text::fill(kRetained, {text::debug_point(*fin), text::debug_point(last)}));
+    // Our own pushes were refused: the pointer goes home, and the refusal is the result.
+    outcome = fail(kPostingRefused);
   }
   if (const platform::CGError error = platform::warp_mouse_cursor_position(home); error != 0) {
     return fail(text::fill(kRestoreFailed, {std::to_string(error)}));
@@ -82,7 +89,8 @@ bool at_position(Point reading, Point position) {
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop, const Progress& progress) {
   if (layout::edge_midpoint_shared(screens, target, edge)) return fail(kEdgeShared);
-  if (auto observed = dock::observed_display(screens, kLookLimit); observed && *observed == target.id) {
+  const dock::Bound bound{.per_message = dock::kAnswerLimit, .stop = &stop};
+  if (auto observed = dock::observed_display(screens, bound); observed && *observed == target.id) {
     progress(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));
     return {};
   }
@@ -103,7 +111,9 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
   if (stop.load()) outcome = fail(kMoveCancelled);
   while (!outcome) {
     if (platform::monotonic_now() - start >= kTimeLimit) {
-      outcome = fail(kTimedOut);
+      // Pushes the system dropped all landed where the last accepted one did: the refusal,
+      // not the Dock, is why the move never got there.
+      outcome = fail(pushes_refused() ? kPostingRefused : kTimedOut);
       break;
     }
     const StepEvent next = step_event(target.bounds, edge, step);
@@ -113,7 +123,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
       break;
     }
     if (!at_position(*current, last)) {
-      outcome = fail(kCancelledByPointer);
+      outcome = fail(pushes_refused() ? kPostingRefused : kCancelledByPointer);
       break;
     }
     platform::Event event = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
@@ -128,7 +138,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
     last = next.position;
     event.reset();
     platform::sleep_for(kPace);
-    if (auto observed = dock::observed_display(screens, kLookLimit); observed && *observed == target.id) {
+    if (auto observed = dock::observed_display(screens, bound); observed && *observed == target.id) {
       outcome = Status{};
       break;
     }
@@ -136,7 +146,7 @@ Status move_to(std::span<const layout::Screen> screens, const layout::Screen& ta
     if (stop.load()) outcome = fail(kMoveCancelled);
   }
 
-  Status result = finish(source.get(), *outcome, *home, last, start, target.id, progress);
+  Status result = finish(source.get(), std::move(*outcome), *home, last, start, target.id, progress);
   source.reset();
   return result;
 }

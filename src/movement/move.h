@@ -17,7 +17,8 @@ inline constexpr std::string_view kEdgeShared = "target edge midpoint is shared"
 inline constexpr std::string_view kPermissionRequired = "Accessibility permission required";
 /// Trusted for Accessibility, the process may still be refused posting events, and the
 /// system would drop every push: the move refuses to start rather than wait for a Dock that
-/// never comes.
+/// never comes. The same refusal during a move (the permission taken away) leaves the
+/// pointer where the last accepted push put it; the move then puts it back home.
 inline constexpr std::string_view kPostingRefused = "permission to post pointer events required";
 inline constexpr std::string_view kNoEventSource = "cannot create event source";
 inline constexpr std::string_view kCannotReadPointer = "cannot read pointer";
@@ -62,11 +63,15 @@ using Progress = std::function<void(std::string_view line)>;
 
 /// Moves the Dock to `target` by posting mouse-moved events at its `edge`, 30 ms apart,
 /// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s
-/// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), or when `stop` is
-/// set (`kMoveCancelled`; read before the first step and after each observation). Tells
+/// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), when the system
+/// no longer lets it post events (`kPostingRefused`: the pointer is away from the last push
+/// while posting is refused, which is the system's doing, not the user's; it is put back
+/// home), or when `stop` is set (`kMoveCancelled`; read before the first step and after each
+/// observation). Tells
 /// `progress` `kAlreadyThereLine`, `kRestoredLine` and `kMovedLine` as they happen (points in
 /// debug form, the time elapsed with its unit); what becomes of a line does not change the
-/// outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kNoEventSource`,
+/// outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kPostingRefused` before
+/// the first push, `kNoEventSource`,
 /// `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer back, `kRetained`
 /// when the user holds it elsewhere, `kRestoreFailed` and `kUnexpectedFinalPointer`. Blocks
 /// the calling thread; the event source is released on every path.

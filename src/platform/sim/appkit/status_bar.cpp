@@ -9,6 +9,7 @@
 
 #include "platform/appkit.h"
 #include "platform/sim/world/log.h"
+#include "platform/sim/world/machinery.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/runtime.h"
 #include "platform/sim/world/world.h"
@@ -81,9 +82,13 @@ StatusItem status_bar_status_item_with_length(StatusBarObject*, double length) {
   const bool has_button =
       !sim::World::current().with_state([](const sim::World::State& state) { return state.faults.status_button; });
   if (has_button) item->button = sim::World::make_button();
-  auto& b = bar();
-  std::lock_guard lock(b.mutex);
-  b.items.push_back(item);
+  {
+    auto& b = bar();
+    std::lock_guard lock(b.mutex);
+    b.items.push_back(item);
+  }
+  // A script may be waiting for the status item to appear.
+  sim::World::current().machinery().notify();
   return StatusItem(item);
 }
 

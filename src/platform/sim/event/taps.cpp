@@ -334,6 +334,9 @@ bool invalidate(MachPortObject* tap) {
     run_loop_source_release(source);
   }
   sim::log_tap(*tap, "removed");
+  sim::world().with_state([](sim::World::State& state) {
+    if (state.after_tap_removed) state.after_tap_removed(state);
+  });
   return true;
 }
 

@@ -426,13 +426,17 @@ Step step(const json& value, std::string_view where) {
   } else if (kind == "wait_for") {
     extras({"timeout_ms"});
     require_object(v, w + ".wait_for");
-    only_keys(v, w + ".wait_for", {"dock", "taps", "pointer"});
+    only_keys(v, w + ".wait_for", {"dock", "taps", "pointer", "status_item"});
     WaitForStep wf;
     if (v.contains("dock")) wf.dock = static_cast<DisplayId>(integer(v["dock"], w + ".wait_for.dock", 0, 4294967295LL));
     if (v.contains("taps")) wf.taps = static_cast<int>(integer(v["taps"], w + ".wait_for.taps", 0, 1000000));
     if (v.contains("pointer")) wf.pointer = point(v["pointer"], w + ".wait_for.pointer");
-    if (int{wf.dock.has_value()} + int{wf.taps.has_value()} + int{wf.pointer.has_value()} != 1) {
-      invalid(w + ".wait_for must name one of \"dock\", \"taps\" or \"pointer\"");
+    if (v.contains("status_item")) {
+      if (!boolean(v["status_item"], w + ".wait_for.status_item")) invalid(w + ".wait_for.status_item must be true");
+      wf.status_item = true;
+    }
+    if (int{wf.dock.has_value()} + int{wf.taps.has_value()} + int{wf.pointer.has_value()} + int{wf.status_item} != 1) {
+      invalid(w + ".wait_for must name one of \"dock\", \"taps\", \"pointer\" or \"status_item\"");
     }
     if (value.contains("timeout_ms")) wf.timeout_ms = static_cast<int>(integer(value["timeout_ms"], w + ".timeout_ms", 0, 3600000));
     s.action = wf;

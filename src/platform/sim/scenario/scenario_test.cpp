@@ -141,7 +141,9 @@ TEST(Scenario, RefusesWhatDoesNotFollowTheContract) {
       {R"({"script": [{"pointer": [1, 2], "choose": "x"}]})", "script[0] must hold exactly one action"},
       {R"({"script": [{"choose": "x", "delta": [1, 1]}]})", "script[0]: \"delta\" does not go with \"choose\""},
       {R"({"script": [{"signal": "KILL"}]})", "script[0].signal must be \"USR1\", \"INT\", \"TERM\" or \"HUP\""},
-      {R"({"script": [{"wait_for": {}}]})", "script[0].wait_for must name one of \"dock\", \"taps\" or \"pointer\""},
+      {R"({"script": [{"wait_for": {}}]})",
+       "script[0].wait_for must name one of \"dock\", \"taps\", \"pointer\" or \"status_item\""},
+      {R"({"script": [{"wait_for": {"status_item": false}}]})", "script[0].wait_for.status_item must be true"},
       {R"({"script": [{"dock": "reboot"}]})", "script[0].dock must be \"restart\", \"quit\" or \"launch\""},
   };
   for (const auto& row : rows) {

@@ -38,6 +38,8 @@ struct StepRunner {
       done = [&] { return world.with_state([&](const World::State& s) { return s.dock_display == step.dock; }); };
     } else if (step.taps) {
       done = [&] { return world.enabled_taps() == *step.taps; };
+    } else if (step.status_item) {
+      done = [] { return has_status_item(); };
     } else {
       done = [&] { return world.with_state([&](const World::State& s) { return s.pointer == *step.pointer; }); };
     }

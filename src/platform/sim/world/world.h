@@ -155,6 +155,8 @@ struct WaitForStep {
   std::optional<int> taps;
   /// Extension: waits until the pointer is exactly at this position.
   std::optional<Point> pointer;
+  /// Extension: waits until a status item is in the menu bar.
+  bool status_item = false;
   int timeout_ms = 5000;
 };
 using StepAction =
@@ -361,6 +363,10 @@ class World {
     /// an event, so that a test can move the pointer between two reads as a hand would
     /// (the read sees what it leaves in `pointer`). Empty: nothing runs.
     std::function<void(State&)> before_pointer_read;
+    /// Test control: runs with the state locked on the thread that removed a tap, right
+    /// after its "removed" line, so that a test can look at what the program has published
+    /// by the time its tap is gone. Empty: nothing runs.
+    std::function<void(State&)> after_tap_removed;
   };
 
   /// The simulated CPU: ticks per second, all processors together (8 processors at 100
