@@ -297,11 +297,13 @@ TEST(MenuBar, WhoeverEndsTheApplicationThePinIsReleasedFirst) {
 }
 
 TEST(MenuBar, AnEndIsActedOnSoonWhateverTheDockDoes) {
-  // Each look of the move at the Dock is given a quarter of a second, so the end is acted on
-  // within about that however slowly the Dock answers, not after the system's own messaging
-  // timeout of seconds: logging out does not wait that long for an application. The end
-  // comes as the move's first push lands.
-  for (const char* answer : {"5000", R"("never")"}) {
+  // Each message of a look of the move at the Dock is given a quarter of a second, and the
+  // end is looked at between the messages, so the end is acted on within about that however
+  // slowly the Dock answers, not after the system's own messaging timeout of seconds
+  // (logging out does not wait that long for an application), nor after the rest of a look
+  // of a Dock that answers each message just in time. The end comes as the move's first
+  // push lands.
+  for (const char* answer : {"5000", R"("never")", "240"}) {
     for (const char* ender : {R"({"signal": "TERM"})", R"({"terminate": true})"}) {
       SCOPED_TRACE(std::string(answer) + ", " + ender);
       const BundleRun run = run_bundle(
@@ -314,9 +316,52 @@ TEST(MenuBar, AnEndIsActedOnSoonWhateverTheDockDoes) {
       EXPECT_EQ(moves.front()["by"], "post");
       EXPECT_EQ(moves.back()["by"], "warp");
       EXPECT_EQ(moves.back()["x"], json(756.0));
-      // The bound is the look's limit, the pace and a step; seconds would mean the end
-      // waited for the Dock.
-      EXPECT_LT(run.log.back()["t"].get<double>() - moves.front()["t"].get<double>(), 1500.0);
+      // One message's time, the pace and a step; a whole look of that Dock (three messages)
+      // or seconds would mean the end waited for the Dock.
+      EXPECT_LT(run.log.back()["t"].get<double>() - moves.front()["t"].get<double>(), 600.0);
+    }
+  }
+}
+
+TEST(MenuBar, APermissionTakenAwayDuringTheMoveLeavesThePointerHome) {
+  // The system drops the pushes once the permission goes: the pointer is not the user's, so
+  // the move puts it back, and the menu shows the refusal.
+  const BundleRun run = run_bundle(with(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"pointer": [2472, 1067]}},
+                                                    {"post_events": false}, {"wait_for": {"pointer": [756, 491]}},
+                                                    {"delay_ms": 200, "open_menu": true}, )" + kQuit),
+                                        R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})"));
+  expect_quit_cleanly(run);
+  EXPECT_TRUE(run.events("wait_timeout").empty());
+  const auto moves = run.events("pointer");
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_EQ(moves.back()["by"], "warp");
+  const auto menus = run.menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[1], menu({off(), line("permission to post pointer events required. Select a display to try again."),
+                            line("Allow posting pointer events to move the Dock."), separator(), built_in(),
+                            monitor_item(), separator(), action("Open Accessibility Settings\u2026", "openAccessibility:"),
+                            login_item(), quit_item()}));
+}
+
+TEST(MenuBar, ASignalAsTheStatusItemAppearsIsHeard) {
+  // The signals are heard before anything is shown: one sent as the status item appears
+  // does what it does later. A termination signal ends the application through terminate:
+  // (status 0); SIGUSR1 finds no pin to release, and the application goes on. The moment is
+  // a millisecond wide: each signal is sent in a few runs.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    for (const char* signal : {"TERM", "INT", "HUP", "USR1"}) {
+      SCOPED_TRACE(std::string(signal) + ", attempt " + std::to_string(attempt));
+      const bool ends = std::string_view(signal) != "USR1";
+      std::string steps = R"({"wait_for": {"status_item": true}}, {"signal": ")" + std::string(signal) + R"("})";
+      if (!ends) steps += R"(, {"delay_ms": 100, "open_menu": true}, )" + kQuit;
+      const BundleRun run = run_bundle(scenario(steps));
+      expect_quit_cleanly(run);
+      EXPECT_TRUE(run.events("wait_timeout").empty());
+      if (!ends) {
+        const auto menus = run.menus();
+        ASSERT_EQ(menus.size(), 2u);
+        EXPECT_EQ(menus[0], idle_menu());
+      }
     }
   }
 }

@@ -126,6 +126,45 @@ TEST(MoveCommand, RefusesToMoveWhenTheSystemWouldDropItsEvents) {
   }
 }
 
+TEST(MoveCommand, APermissionTakenAwayDuringTheMoveIsNotTheUsersHand) {
+  // The system drops the pushes of a process whose permission goes during the move: the
+  // pointer stays where the last accepted push left it. Nobody touched it, so it goes home,
+  // and the refusal is the error, for either permission taken away.
+  for (const char* revoked : {R"({"post_events": false})", R"({"accessibility": false})"}) {
+    SCOPED_TRACE(revoked);
+    const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
+                               {"wait_for": {"pointer": [2472, 1067]}}, )" + revoked + "]}",
+                               {"move", "2"});
+    EXPECT_EQ(run.process.out, kReport + kRestored);
+    EXPECT_EQ(run.process.err, error_line("permission to post pointer events required"));
+    EXPECT_EQ(run.process.status, 1);
+    const auto moves = run.events("pointer");
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back()["by"], "warp");
+    EXPECT_EQ(moves.back()["x"], 700.0);
+    EXPECT_EQ(moves.back()["y"], 500.0);
+  }
+}
+
+TEST(Commands, SeeASlowDockWhereItIs) {
+  // Each message to the Dock is given its own time, so a Dock that answers each within it
+  // is seen however many messages a look takes: both commands find it already there, and
+  // the lock holds it.
+  for (const char* answer : {"100", "200"}) {
+    const std::string desktop = "{" + kDisplays + R"(, "dock": {"ax": {"answer_ms": )" + answer + R"(}}, "script": [
+                                {"wait_for": {"taps": 1}}, {"signal": "USR1"}]})";
+    SCOPED_TRACE(answer);
+    const Outcome moved = run_on(desktop, {"move", "1"});
+    EXPECT_EQ(moved.process.out, kReport + "Dock already on display 1\n");
+    EXPECT_EQ(moved.process.status, 0) << moved.process.err;
+    const Outcome locked = run_on(desktop, {"lock", "1"});
+    EXPECT_EQ(locked.process.out,
+              kReport + "Dock already on display 1\n" + locked_line(1, locked.process.pid) + "Released display 1\n");
+    EXPECT_EQ(locked.process.status, 0) << locked.process.err;
+    EXPECT_TRUE(locked.events("pointer").empty());
+  }
+}
+
 TEST(MoveCommand, InterruptScenarioFile) {
   const Outcome run = run_with(scenario_file("move-interrupted.json"), {"move", "2"});
   EXPECT_EQ(run.process.err, error_line("move cancelled"));

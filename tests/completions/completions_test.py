@@ -61,13 +61,28 @@ EOF
 exit 3
 """
 
+# A stand-in inside an application bundle, where the program is the menu-bar application:
+# it must never be run for a report (it would show a status item and not end).
+APPLICATION_STAND_IN = r"""#!/bin/sh
+touch ran-the-menu-bar-application
+echo 'display 66: external 800x600 at (0, 0), scale 1, mirrored false, edge midpoint exposed'
+"""
+
+# A program that takes longer than the completions wait for: its report, were it waited for,
+# would offer 77. Its sleep outlives it when it is ended, holding its standard output.
+SLOW_STAND_IN = r"""#!/bin/sh
+sleep 30
+echo 'display 77: external 800x600 at (0, 0), scale 1, mirrored false, edge midpoint exposed'
+"""
+
 THREE = {"1": "built-in 1512x982 at (0, 0)", "2": "external 1920x1080 at (1512, 0)",
          "5": "external 1280x1024 at (-1280, 0)"}
 STANDING_IN = {"7": "external 800x600 at (0, 0)", "42": "`touch backquoted` $(touch substituted) *"}
 COMMANDS = {"move": None, "lock": None}  # None: the description is not checked
 
-# What each command line offers: (what the row shows, desktop, line typed, offered words with
-# their descriptions where the shell shows them). "@STAND_IN" is the stand-in's full path.
+# What each command line offers: (what the row shows, setting, line typed, offered words with
+# their descriptions where the shell shows them). "@STAND_IN" is the stand-in's full path. A
+# setting is the desktop and what PATH holds (Scratch.SETTINGS).
 CASES = [
     ("the command words", "three", "gorvath-kelvo ", COMMANDS),
     ("a prefix of move", "three", "gorvath-kelvo mo", {"move": None}),
@@ -84,6 +99,14 @@ CASES = [
     ("the command under ~/", "three", "~/elsewhere/gorvath-kelvo lock ", STANDING_IN),
     ("an id's prefix from the command as typed", "three", "~/elsewhere/gorvath-kelvo lock 4", {"42": STANDING_IN["42"]}),
     ("a word naming no program: the one in PATH", "three", "nowhere/gorvath-kelvo move ", THREE),
+    ("the menu-bar application as typed: the one in PATH instead", "three",
+     "~/Tool.app/Contents/MacOS/gorvath-kelvo move ", THREE),
+    ("a path under a folder named .app: the one in PATH instead", "three",
+     "~/Applications/Gorvath.app/gorvath-kelvo lock ", THREE),
+    ("the menu-bar application in PATH: the words only", "application in PATH", "gorvath-kelvo move ", {}),
+    ("a program slower than the wait: the words only", "three", "~/slow/gorvath-kelvo move ", {}),
+    ("no program at all: the words only", "no program", "gorvath-kelvo lock ", {}),
+    ("the command words without any program", "no program", "gorvath-kelvo ", COMMANDS),
 ]
 # Text that must never reach the terminal: the program's and the stand-in's standard error.
 LEAKS = ("display query failed", "stand-in noise")
@@ -91,8 +114,15 @@ LEAKS = ("display query failed", "stand-in noise")
 
 class Scratch:
     """The program first in PATH under its installed name, the completions where an installed
-    tree has them (under share/), the desktops, the stand-in under HOME, and a working
-    directory with files whose names a fallback to file names would offer."""
+    tree has them (under share/), the desktops, the stand-ins under HOME (and one in a bundle
+    in a folder for PATH), a folder for temporary files, and a working directory with files
+    whose names a fallback to file names would offer."""
+
+    # Each setting's desktop and the folder put first in PATH (None: only the system's).
+    SETTINGS = {"three": ("three", "bin"), "none": ("none", "bin"), "no program": ("three", None),
+                "application in PATH": ("three", "bundled/Gorvath Kelvo.app/Contents/MacOS")}
+    # What PATH holds besides: the shells and the tools the completions use, nothing of ours.
+    SYSTEM_PATH = "/usr/bin:/bin"
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="gk-completions-")
@@ -106,15 +136,31 @@ class Scratch:
         ]:
             os.symlink(os.path.join(COMPLETIONS, source), os.path.join(self.make_dir("share/" + folder), name))
         self.home = self.make_dir("home")
-        self.stand_in = os.path.join(self.make_dir("home/elsewhere"), "gorvath-kelvo")
-        self.write(self.stand_in, STAND_IN)
-        os.chmod(self.stand_in, 0o755)
+        self.stand_in = self.executable("home/elsewhere", STAND_IN)
+        for folder in ("home/Tool.app/Contents/MacOS", "home/Applications/Gorvath.app", self.SETTINGS["application in PATH"][1]):
+            self.executable(folder, APPLICATION_STAND_IN)
+        self.executable("home/slow", SLOW_STAND_IN)
+        self.temporary = self.make_dir("tmp")
         self.desktops = {"three": self.write(os.path.join(self.root, "three.json"), THREE_DISPLAYS),
                          "none": self.write(os.path.join(self.root, "none.json"), NO_DISPLAY_LINES)}
         self.work = self.make_dir("work")
         for name in ("mover", "lockfile", "1-notes", "5.txt"):
             self.write(os.path.join(self.work, name), "")
         self.files = sorted(os.listdir(self.work))
+
+    def executable(self, folder, text):
+        """A script named gorvath-kelvo in the folder (made under the root)."""
+        path = os.path.join(self.make_dir(folder), "gorvath-kelvo")
+        self.write(path, text)
+        os.chmod(path, 0o755)
+        return path
+
+    def path(self, setting):
+        first = self.SETTINGS[setting][1]
+        return self.SYSTEM_PATH if first is None else os.path.join(self.root, first) + os.pathsep + self.SYSTEM_PATH
+
+    def desktop(self, setting):
+        return self.desktops[self.SETTINGS[setting][0]]
 
     def make_dir(self, relative):
         path = os.path.join(self.root, relative)
@@ -127,13 +173,13 @@ class Scratch:
             f.write(text)
         return path
 
-    def environment(self, desktop="three"):
+    def environment(self, setting="three"):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("GORVATH_KELVO_", "BASH_COMPLETION", "XDG_", "fish_"))}
-        env.update(PATH=self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+        env.update(PATH=self.path(setting), TMPDIR=self.temporary,
                    HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.root, "config"),
                    XDG_DATA_HOME=self.share, XDG_DATA_DIRS=self.share, XDG_CACHE_HOME=os.path.join(self.root, "cache"),
-                   GORVATH_KELVO_SIM_DESKTOP=self.desktops[desktop], LC_ALL="C")
+                   GORVATH_KELVO_SIM_DESKTOP=self.desktop(setting), LC_ALL="C")
         env.pop("BASH_ENV", None)
         env.pop("ENV", None)
         return env
@@ -151,6 +197,7 @@ class CompletionCases:
 
     shell = None  # the executable the test needs
     describes = False  # whether the shell shows the ids' descriptions
+    unloaded = ()  # settings in which the shell never loads the completion
 
     def setUp(self):
         if self.shell and not shutil.which(self.shell):
@@ -168,13 +215,16 @@ class CompletionCases:
 
     def check_nothing_run(self):
         self.assertEqual(sorted(os.listdir(self.scratch.work)), self.scratch.files,
-                         "a line of a report was run as a command")
+                         "a line of a report, or the menu-bar application, was run")
+        self.assertEqual(os.listdir(self.scratch.temporary), [], "a temporary file was left behind")
 
     def test_every_case(self):
-        for what, desktop, typed, expected in CASES:
+        for what, setting, typed, expected in CASES:
+            if setting in self.unloaded:
+                continue
             line = self.scratch.line(typed)
             with self.subTest(what, line=line):
-                offered = self.complete(line, desktop)
+                offered = self.complete(line, setting)
                 self.check(what, line, offered, expected)
         self.check_nothing_run()
 
@@ -228,11 +278,11 @@ class BashTest(CompletionCases, unittest.TestCase):
     shell = "bash"
     mode = "alone"
 
-    def complete(self, line, desktop):
+    def complete(self, line, setting):
         words = line.split(" ")  # a line ending with a space gives the empty word being completed
         status, out, err = run(["bash", "--norc", "--noprofile", "-c", BASH_DRIVER, "bash", self.mode,
                                 os.path.join(COMPLETIONS, "gorvath-kelvo.bash")] + words,
-                               self.scratch.environment(desktop), self.scratch.work)
+                               self.scratch.environment(setting), self.scratch.work)
         self.assertEqual((status, err), (0, ""), f"{line!r}: {out}")
         self.assertRegex(out.splitlines()[0], r"^registered: complete -F \S+ gorvath-kelvo$")
         offered = {}
@@ -259,11 +309,14 @@ class FishTest(CompletionCases, unittest.TestCase):
 
     shell = "fish"
     describes = True
+    # fish loads a command's completion only once it finds the command: with no program at
+    # all it offers file names of its own accord, and runs nothing of ours.
+    unloaded = ("no program",)
 
-    def complete(self, line, desktop):
+    def complete(self, line, setting):
         folder = os.path.join(self.scratch.share, "fish", "vendor_completions.d")
         status, out, err = run(["fish", "--no-config", "-c", "set -g fish_complete_path $argv[1]; complete -C $argv[2]",
-                                folder, line], self.scratch.environment(desktop), self.scratch.work)
+                                folder, line], self.scratch.environment(setting), self.scratch.work)
         self.assertEqual((status, err), (0, ""), f"{line!r}: {out}")
         offered = {}
         for row in out.splitlines():
@@ -295,7 +348,7 @@ class ZshTest(CompletionCases, unittest.TestCase):
         self.addCleanup(self.stop)
         self.pending = b""
         self.written = b""  # everything zsh wrote, for a failure's message
-        self.desktop = None
+        self.setting = "three"
         self.read_until(self.PROMPT)
         # The completion's folder and the completion system's own folders (those of compinit
         # and _main_complete; a flat system folder holds both): compinit reads every file of
@@ -340,10 +393,11 @@ class ZshTest(CompletionCases, unittest.TestCase):
         self.read_until(self.PROMPT)
         return output
 
-    def complete(self, line, desktop):
-        if desktop != self.desktop:
-            self.command(f"export GORVATH_KELVO_SIM_DESKTOP={self.scratch.desktops[desktop]}")
-            self.desktop = desktop
+    def complete(self, line, setting):
+        if setting != self.setting:
+            path = self.scratch.path(setting).replace("'", "'\\''")
+            self.command(f"export GORVATH_KELVO_SIM_DESKTOP={self.scratch.desktop(setting)} PATH='{path}'")
+            self.setting = setting
         # The line, list-choices, kill-whole-line, the marker's command: typed at once, so that
         # zsh always finds the same keys waiting whatever its speed.
         self.type(line + "\x04" + "\x15" + "print -r -- '<<''listed>>'\r")
