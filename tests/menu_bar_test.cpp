@@ -348,6 +348,14 @@ TEST(MenuBar, ASignalAsTheStatusItemAppearsIsHeard) {
   // does what it does later. A termination signal ends the application through terminate:
   // (status 0); SIGUSR1 finds no pin to release, and the application goes on. The moment is
   // a millisecond wide: each signal is sent in a few runs.
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer holds back an asynchronous signal that lands outside a blocking call
+  // until a later point of its own, and one that lands while the application sets itself up
+  // is at times held until another signal comes (seen here: the main thread waiting in poll,
+  // the handler never run). The program's order is what this test checks; the other builds
+  // check it.
+  GTEST_SKIP() << "ThreadSanitizer defers signals that land during the set-up";
+#endif
   for (int attempt = 0; attempt < 5; ++attempt) {
     for (const char* signal : {"TERM", "INT", "HUP", "USR1"}) {
       SCOPED_TRACE(std::string(signal) + ", attempt " + std::to_string(attempt));
