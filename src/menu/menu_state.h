@@ -31,7 +31,8 @@ struct MenuState {
   MenuStatus status() const;
 
   /// Collects a pin whose worker has ended by itself: removes it, cancels its Dock watch,
-  /// joins the worker (which does not wait) and disposes of it. A failure text t becomes
+  /// joins the worker (which waits at most for a hold that has published its end to take
+  /// its tap down) and disposes of it. A failure text t becomes
   /// the message `kTryAgain` with t, an abnormal end `kControlStopped`, and a success clears
   /// the message. Without a pin, or while its worker still runs, nothing changes.
   void refresh();

@@ -18,11 +18,6 @@ using layout::Point;
 
 constexpr auto kPace = 30ms;
 constexpr auto kTimeLimit = 2s;
-// Each look at the Dock gives it a quarter of a second per message and looks at the stop
-// between messages. Without a bound a Dock that answers slowly, or not at all, would keep a
-// look waiting for the system's own messaging timeout (seconds), and a request to stop (a
-// signal, Quit, logging out) would wait as long; bounded per message rather than per look,
-// a Dock that answers each message in time is seen however many messages a look takes.
 constexpr double kOffsets[] = {12, 8, 4, 1};
 constexpr std::int64_t kPush = 4;
 
@@ -89,6 +84,11 @@ bool at_position(Point reading, Point position) {
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop, const Progress& progress) {
   if (layout::edge_midpoint_shared(screens, target, edge)) return fail(kEdgeShared);
+  // Each look gives the Dock a quarter of a second per message and looks at the stop between
+  // messages. Without a bound a Dock that answers slowly, or not at all, would keep a look
+  // waiting for the system's own messaging timeout (seconds), and a request to stop (a
+  // signal, Quit, logging out) would wait as long; bounded per message rather than per look,
+  // a Dock that answers each message in time is seen however many messages a look takes.
   const dock::Bound bound{.per_message = dock::kAnswerLimit, .stop = &stop};
   if (auto observed = dock::observed_display(screens, bound); observed && *observed == target.id) {
     progress(text::fill(kAlreadyThereLine, {std::to_string(target.id)}));

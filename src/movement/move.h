@@ -63,18 +63,19 @@ using Progress = std::function<void(std::string_view line)>;
 
 /// Moves the Dock to `target` by posting mouse-moved events at its `edge`, 30 ms apart,
 /// until the Dock is observed there; then warps the pointer back home. Gives up after 2 s
-/// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), when the system
-/// no longer lets it post events (`kPostingRefused`: the pointer is away from the last push
-/// while posting is refused, which is the system's doing, not the user's; it is put back
-/// home), or when `stop` is set (`kMoveCancelled`; read before the first step and after each
-/// observation). Tells
-/// `progress` `kAlreadyThereLine`, `kRestoredLine` and `kMovedLine` as they happen (points in
-/// debug form, the time elapsed with its unit); what becomes of a line does not change the
-/// outcome. The other failures: `kEdgeShared`, `kPermissionRequired`, `kPostingRefused` before
-/// the first push, `kNoEventSource`,
-/// `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer back, `kRetained`
-/// when the user holds it elsewhere, `kRestoreFailed` and `kUnexpectedFinalPointer`. Blocks
-/// the calling thread; the event source is released on every path.
+/// (`kTimedOut`), when the user moves the pointer (`kCancelledByPointer`), or when `stop` is
+/// set (`kMoveCancelled`; read before the first step, between the messages of each look at
+/// the Dock, each given `dock::kAnswerLimit`, and after each look). A pointer away from the
+/// last push while posting is refused is the system's doing, not the user's (it dropped the
+/// push): the move then ends with `kPostingRefused` and puts the pointer back home, as it
+/// does when it runs out of time with posting refused. Tells `progress` `kAlreadyThereLine`,
+/// `kRestoredLine` and `kMovedLine` as they happen (points in debug form, the time elapsed
+/// with its unit); what becomes of a line does not change the outcome. The other failures:
+/// `kEdgeShared`, `kPermissionRequired`, `kPostingRefused` before the first push,
+/// `kNoEventSource`, `kCannotReadPointer`, `kNoPointerEvent`, and, while putting the pointer
+/// back, `kRetained` when the user holds it elsewhere, `kRestoreFailed` and
+/// `kUnexpectedFinalPointer`. Blocks the calling thread; the event source is released on
+/// every path.
 Status move_to(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                const std::atomic<bool>& stop, const Progress& progress);
 
