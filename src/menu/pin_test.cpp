@@ -190,11 +190,13 @@ TEST_F(MenuPin, AHoldThatEndsByItselfHasEndedBeforeItsTapIsGone) {
     };
   });
   world.disable_taps(true);
+  // The pin is left where it is until the look is over: collecting it moves it.
+  ASSERT_TRUE(gorvath_kelvo::testing::eventually([&] { return removals.load() == 1; }));
+  EXPECT_TRUE(ended_by_then);
+  world.with_state([](platform::sim::World::State& s) { s.after_tap_removed = nullptr; });
   ASSERT_TRUE(run_until(worker_ended));
   state().take()->refresh();
-  world.with_state([](platform::sim::World::State& s) { s.after_tap_removed = nullptr; });
   EXPECT_EQ(removals, 1);
-  EXPECT_TRUE(ended_by_then);
   EXPECT_EQ(status(), MenuStatus::Off);
   EXPECT_EQ(message(), "event tap disabled; lock released. Select a display to try again.");
 }
