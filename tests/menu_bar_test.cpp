@@ -608,7 +608,9 @@ TEST(MenuBar, RefusedPostingItPinsADockThatNeedsNoMoveAndRefusesAMove) {
   // one; a pin that would have to move the Dock is refused with the permission it lacks, and
   // the pin in force keeps holding.
   const BundleRun run = run_bundle(
-      scenario(R"({"choose": "Built-in Retina Display"}, {"wait_for": {"taps": 1}}, {"choose": "27-inch Monitor"},
+      // A pointer movement goes through the pin's tap only once the hold serves it.
+      scenario(R"({"choose": "Built-in Retina Display"}, {"wait_for": {"taps": 1}}, {"pointer": [700, 500]},
+                  {"choose": "27-inch Monitor"},
                   {"open_menu": true}, )" + kQuit,
                R"("post_events": false)"));
   expect_quit_cleanly(run);
@@ -624,7 +626,10 @@ TEST(MenuBar, RefusedPostingItPinsADockThatNeedsNoMoveAndRefusesAMove) {
                                  "Accessibility, then select a display again."),
                             posting, separator(), display("Built-in Retina Display", 1, true, true), monitor_item(),
                             separator(), settings, unpin_item(), login_item(), quit_item()}));
-  EXPECT_TRUE(run.events("pointer").empty());
+  // Nothing was posted or warped: the one pointer event is the user's.
+  const auto moves = run.events("pointer");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0]["by"], "user");
   EXPECT_EQ(run.tap_states(), (std::vector<std::string>{"enabled", "disabled", "removed"}));  // removed by Quit
 }
 
