@@ -11,7 +11,7 @@
 #include "text/output.h"
 #include "text/render.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 std::optional<layout::DisplayId> parse_display_id(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -39,19 +39,19 @@ Status run_arguments(const dock::Desktop& desktop, std::span<const std::string> 
   // the pointer left at the Dock edge; the termination signals also keep a hold from
   // starting. One that arrives after the move has ended is the hold's to act on.
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  auto stop_move = std::make_shared<std::atomic<bool>>(false);
+  auto signalled = std::make_shared<std::atomic<bool>>(false);
   for (int signal_number : kReleaseSignals) {
-    if (int error = platform::add_signal_flag(signal_number, stop_move); error != 0) return fail(text::os_error(error));
+    if (int error = platform::add_signal_flag(signal_number, signalled); error != 0) return fail(text::os_error(error));
     if (signal_number == SIGUSR1) continue;
     if (int error = platform::add_signal_flag(signal_number, stop); error != 0) return fail(text::os_error(error));
   }
-  if (auto moved = movement::move_to(desktop.screens, *target, desktop.edge, *stop_move, text::say); !moved) {
+  if (auto moved = movement::move_to(desktop.screens, *target, desktop.edge, *signalled, text::say); !moved) {
     return moved;
   }
   if (!lock) return {};
-  Outcome held = lock_display(desktop.screens, target->id, desktop.edge, *stop, *stop_move);
+  Outcome held = lock_display(desktop.screens, target->id, desktop.edge, *stop, *signalled);
   if (held.kind == Outcome::Kind::Success) return {};
   return fail(std::move(held.text));
 }
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

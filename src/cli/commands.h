@@ -9,7 +9,7 @@
 #include "dock/desktop.h"
 #include "base/result.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 /// A DISPLAY_ID: an optional single "+", then one or more ASCII digits (leading zeros
 /// allowed) with a value up to 4294967295. Anything else (an empty text, spaces, "-", a
@@ -34,4 +34,4 @@ inline constexpr std::string_view kNotConnected = "display not connected";
 /// release signal.
 Status run_arguments(const dock::Desktop& desktop, std::span<const std::string> arguments);
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

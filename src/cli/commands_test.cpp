@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 namespace {
 
 TEST(ParseDisplayId, TakesAnOptionalPlusAndDecimalDigitsUpTo32Bits) {
@@ -81,4 +81,4 @@ TEST(RunArguments, ChecksUsageThenBaselineThenIdThenDisplay) {
 }
 
 }  // namespace
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

@@ -4,7 +4,7 @@
 #include "cli/report.h"
 #include "platform/appkit.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 Status run(std::span<const std::string> arguments) {
   // No application framework runs here to drain what the system autoreleases.
@@ -14,4 +14,4 @@ Status run(std::span<const std::string> arguments) {
   return run_arguments(*desktop, arguments);
 }
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

@@ -5,7 +5,7 @@
 
 #include "base/result.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 /// The command-line face with `arguments` (without the program name): prints the status
 /// report and then, on the desktop it read, carries out the arguments (`run_arguments`).
@@ -13,4 +13,4 @@ namespace gorvath_kelvo::command_line {
 /// autoreleases here.
 Status run(std::span<const std::string> arguments);
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

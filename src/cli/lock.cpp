@@ -8,7 +8,7 @@
 #include "text/output.h"
 #include "text/render.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
              const std::atomic<bool>& stop, const std::atomic<bool>& signalled) {
@@ -35,4 +35,4 @@ Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId 
   return outcome;
 }
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

@@ -8,7 +8,7 @@
 #include "base/outcome.h"
 #include "layout/screen.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 /// The command line's lines about the lock.
 inline constexpr std::string_view kLockedLine = "Locked display {}. Release with kill -USR1 {} or Ctrl+C.\n";
@@ -31,4 +31,4 @@ inline constexpr int kReleaseSignals[] = {SIGUSR1, SIGINT, SIGTERM, SIGHUP};
 Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
              const std::atomic<bool>& stop, const std::atomic<bool>& signalled);
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

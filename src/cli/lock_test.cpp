@@ -10,7 +10,7 @@
 #include "support/capture.h"
 #include "support/sim.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 namespace {
 
 using gorvath_kelvo::testing::CapturedOutput;
@@ -45,4 +45,4 @@ TEST(Hold, AReleaseSignalBeforeItsHandlersReleasesAtOnce) {
 }
 
 }  // namespace
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

@@ -8,7 +8,7 @@
 #include "text/output.h"
 #include "text/render.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 namespace {
 
@@ -76,4 +76,4 @@ Result<dock::Desktop> report() {
   return std::move(*desktop);
 }
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

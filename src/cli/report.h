@@ -8,7 +8,7 @@
 #include "dock/desktop.h"
 #include "layout/screen.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 
 /// A failed display query, with the system's error code.
 inline constexpr std::string_view kQueryFailed = "display query failed: {}";
@@ -25,4 +25,4 @@ Result<dock::Desktop> report();
 std::string display_line(const layout::Screen& screen, bool builtin, std::optional<double> scale, bool mirrored,
                          bool midpoint_shared);
 
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

@@ -6,7 +6,7 @@
 
 #include "support/sim.h"
 
-namespace gorvath_kelvo::command_line {
+namespace gorvath_kelvo::cli {
 namespace {
 
 TEST(Report, RequiresTheMainThreadBeforePrintingAnything) {
@@ -42,4 +42,4 @@ TEST(Report, DisplayLineRendersEveryField) {
 }
 
 }  // namespace
-}  // namespace gorvath_kelvo::command_line
+}  // namespace gorvath_kelvo::cli

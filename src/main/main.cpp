@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/face.h"
-#include "dock/desktop.h"
 #include "main/mode.h"
 #include "menu/application.h"
 #include "platform/posix.h"
@@ -15,14 +14,14 @@ namespace gorvath_kelvo {
 
 Status menu_bar_face() {
   // The application framework may only be driven from the main thread.
-  if (!platform::is_main_thread()) return fail(dock::kMainThreadRequired);
+  if (!platform::is_main_thread()) return fail(kMainThreadRequired);
   menu::run();
   return {};
 }
 
 Status main(std::span<const std::string> arguments) {
   if (select_face() == Face::MenuBar) return menu_bar_face();
-  return command_line::run(arguments);
+  return cli::run(arguments);
 }
 
 int run_process(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -12,8 +13,11 @@ namespace gorvath_kelvo {
 /// exit status and the error line.
 Status main(std::span<const std::string> arguments);
 
+/// The menu-bar face's refusal off the main thread.
+inline constexpr std::string_view kMainThreadRequired = "main thread required";
+
 /// The menu-bar face: runs the menu application on the main thread and then succeeds;
-/// anywhere else fails with "main thread required" without touching the application
+/// anywhere else fails with `kMainThreadRequired` without touching the application
 /// framework.
 Status menu_bar_face();
 

@@ -31,7 +31,7 @@ struct Icon {
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The command line's "let go": the pin is released as the menu's Unpin releases it, and the
 // application goes on.
-constexpr int kReleaseSignals[] = {SIGUSR1};
+constexpr int kUnpinSignals[] = {SIGUSR1};
 
 // Signals whose bytes are read on the main run loop, in every mode (a menu may be open),
 // where they become `act` on the controller. The callout is given the record itself, so it
@@ -114,8 +114,8 @@ void run() {
   // appears does what it does later, rather than its default action.
   SignalListener terminating(terminate, controller.get());
   listen_for(kTerminationSignals, terminating);
-  SignalListener releasing(release_pin, controller.get());
-  listen_for(kReleaseSignals, releasing);
+  SignalListener unpinning(release_pin, controller.get());
+  listen_for(kUnpinSignals, unpinning);
   auto icon = std::make_shared<Icon>();
 
   platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
@@ -153,7 +153,7 @@ void run() {
   platform::application_run(application);
 
   platform::AutoreleasePool taking_down;
-  releasing.stop();
+  unpinning.stop();
   terminating.stop();
   platform::application_set_delegate(application, nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "menu/actions.h"
 #include "menu/menu_view.h"
+#include "menu/selectors.h"
 #include "platform/dispatch.h"
 #include "platform/posix.h"
 

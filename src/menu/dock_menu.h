@@ -13,17 +13,14 @@
 
 namespace gorvath_kelvo::menu {
 
-// The menu controller: a runtime class whose methods AppKit calls on the main thread, the
-// owner of the menu's state. Its methods and the callbacks it hands to the system translate
+// `DockMenu`, the controller of the menu: a runtime class whose methods AppKit calls on the
+// main thread, the owner of the menu's state. Its methods and the callbacks it hands to the system translate
 // (read the item's tag, take the state, hop to the main thread) and call the handlers of
 // actions.h; they decide nothing themselves.
 
 /// The runtime name of the menu controller's class: its qualified type name followed by
 /// the program version.
 inline constexpr std::string_view kDockMenuClassName = "gorvath_kelvo::menu::DockMenu0.0.2";
-
-/// The application delegate's method the controller answers.
-inline constexpr std::string_view kApplicationWillTerminate = "applicationWillTerminate:";
 
 /// A method of a controller class: its selector and the function the runtime calls, a
 /// menu delegate method or a menu item's action.

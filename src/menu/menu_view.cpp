@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "menu/selectors.h"
 #include "menu/snapshot.h"
 
 namespace gorvath_kelvo::menu {

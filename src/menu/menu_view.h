@@ -10,15 +10,6 @@
 
 namespace gorvath_kelvo::menu {
 
-/// The selectors of the messages the menu sends its controller: the delegate method that
-/// rebuilds the menu, and the actions of its items.
-inline constexpr std::string_view kMenuNeedsUpdate = "menuNeedsUpdate:";
-inline constexpr std::string_view kSelectDisplay = "selectDisplay:";
-inline constexpr std::string_view kUnpin = "unpin:";
-inline constexpr std::string_view kOpenAccessibility = "openAccessibility:";
-inline constexpr std::string_view kOpenAtLogin = "openAtLogin:";
-inline constexpr std::string_view kQuit = "quit:";
-
 /// Adds `contents` to `menu` as items aimed at `target`: the header as an item with a custom
 /// view (its label, sized to fit, and the tinted symbol to its left; the label alone when
 /// the system has no such symbol), then each line; a display line carries the display's id

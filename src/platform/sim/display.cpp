@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sim/core_foundation.h"
 #include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -70,12 +71,6 @@ std::uint32_t display_is_in_mirror_set(DisplayId display) {
     return 0u;
   });
 }
-
-}  // namespace gorvath_kelvo::platform
-
-#include "platform/sim/core_foundation.h"
-
-namespace gorvath_kelvo::platform {
 
 CFRef display_create_uuid_from_display_id(DisplayId display) {
   return world().with_state([&](const sim::World::State& state) {
