@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "dock/dock.h"
+#include "dock/observation.h"
 #include "layout/active_displays.h"
 #include "lock/tap.h"
 #include "movement/move.h"

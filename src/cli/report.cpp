@@ -3,7 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "dock/dock.h"
+#include "dock/observation.h"
+#include "dock/permissions.h"
 #include "layout/active_displays.h"
 #include "text/output.h"
 #include "text/render.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "dock/dock.h"
+#include "dock/orientation.h"
 #include "layout/active_displays.h"
 #include "platform/appkit.h"
 #include "platform/posix.h"

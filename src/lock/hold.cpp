@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "dock/dock.h"
+#include "dock/observation.h"
 #include "lock/constrain.h"
 #include "lock/tap.h"
 #include "platform/appkit.h"

@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "dock/dock.h"
+#include "dock/observation.h"
+#include "dock/permissions.h"
+#include "dock/process.h"
 #include "menu/snapshot.h"
 #include "menu/texts.h"
 #include "platform/appkit.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "dock/dock.h"
+#include "dock/process.h"
 #include "lock/hold.h"
 #include "menu/texts.h"
 #include "movement/move.h"

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "dock/dock.h"
+#include "dock/observation.h"
+#include "dock/permissions.h"
 #include "platform/posix.h"
 #include "text/render.h"
 

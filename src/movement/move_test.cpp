@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dock/dock.h"
+#include "dock/orientation.h"
 #include "layout/active_displays.h"
 #include "platform/sim/world/world.h"
 #include "support/sim.h"

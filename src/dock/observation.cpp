@@ -1,12 +1,12 @@
-#include "dock/dock.h"
+#include "dock/observation.h"
 
 #include <optional>
+#include <string>
 
+#include "dock/process.h"
 #include "platform/accessibility.h"
-#include "platform/appkit.h"
-#include "platform/event.h"
+#include "platform/core_foundation.h"
 #include "platform/posix.h"
-#include "platform/preferences.h"
 #include "text/render.h"
 
 namespace gorvath_kelvo::dock {
@@ -68,15 +68,6 @@ std::optional<platform::Rect> usable_frame(const platform::CFObject* child, cons
   return rect;
 }
 
-// The first running application with the Dock's bundle identifier, as the system lists
-// them.
-std::optional<platform::RunningApplication> find_dock_process() {
-  platform::AutoreleasePool pool;
-  auto applications = platform::running_applications_with_bundle_identifier(kDockBundle);
-  if (applications.empty()) return std::nullopt;
-  return std::move(applications.front());
-}
-
 // The name of an AXError constant as the accessibility headers spell it.
 std::string_view ax_error_name(std::int32_t error) {
   switch (error) {
@@ -102,35 +93,14 @@ std::string_view ax_error_name(std::int32_t error) {
 
 }  // namespace
 
-std::optional<platform::ProcessId> dock_pid() {
-  const auto dock = find_dock_process();
-  if (!dock || platform::running_application_is_terminated(dock->get())) return std::nullopt;
-  const platform::ProcessId pid = platform::running_application_process_identifier(dock->get());
-  if (pid <= 0) return std::nullopt;
-  return pid;
-}
-
-Result<layout::Edge> orientation() {
-  CFRef value = platform::cf_preferences_copy_app_value("orientation", kDockBundle);
-  if (!value) return layout::Edge::Bottom;
-  if (platform::cf_get_type_id(value.get()) != platform::cf_string_type_id()) {
-    return fail(kInvalidOrientation);
-  }
-  std::string text = platform::cf_string_utf8(value.get()).value_or(std::string());
-  if (text == "left") return layout::Edge::Left;
-  if (text == "bottom") return layout::Edge::Bottom;
-  if (text == "right") return layout::Edge::Right;
-  return fail(text::fill(kUnknownOrientation, {text}));
-}
-
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
                                            std::optional<Bound> bound) {
   const Asker asker(bound);
   if (!platform::ax_is_process_trusted()) return fail(kPermissionRequired);
-  const auto dock_process = find_dock_process();
-  if (!dock_process) return fail(kElementNotFound);
+  const auto dock = dock_process();
+  if (!dock) return fail(kElementNotFound);
   CFRef application =
-      platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock_process->get()));
+      platform::ax_ui_element_create_application(platform::running_application_process_identifier(dock->get()));
 
   CFRef children;
   if (auto error = asker.ask(application.get(), "AXChildren", children); error != 0) {
@@ -163,15 +133,6 @@ Result<layout::DisplayId> observed_display(std::span<const layout::Screen> scree
   }
   if (!found) return fail(kListFrameUnavailable);
   return *found;
-}
-
-bool is_trusted() { return platform::ax_is_process_trusted(); }
-
-bool may_post_events() { return platform::preflight_post_event_access(); }
-
-void request_accessibility() {
-  const bool trusted = platform::ax_is_process_trusted_with_prompt_option(true);
-  if (trusted && !may_post_events()) platform::request_post_event_access();
 }
 
 }  // namespace gorvath_kelvo::dock

@@ -1,7 +1,10 @@
-#include "dock/dock.h"
+#include "dock/observation.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "dock/orientation.h"
 #include "layout/active_displays.h"
 #include "platform/sim/world/world.h"
 #include "support/sim.h"
@@ -10,34 +13,6 @@ namespace gorvath_kelvo::dock {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
-using gorvath_kelvo::testing::logged;
-
-TEST(Orientation, ReadsTheDockPreference) {
-  struct Row {
-    const char* value;  // JSON of the preference; nullptr: absent
-    Result<layout::Edge> expected;
-  };
-  const Row rows[] = {
-      {nullptr, layout::Edge::Bottom},
-      {"null", layout::Edge::Bottom},
-      {R"("left")", layout::Edge::Left},
-      {R"("bottom")", layout::Edge::Bottom},
-      {R"("right")", layout::Edge::Right},
-      {R"("Right")", fail("unknown Dock orientation: Right")},
-      {R"("top")", fail("unknown Dock orientation: top")},
-      {R"("")", fail("unknown Dock orientation: ")},
-      {R"(" left")", fail("unknown Dock orientation:  left")},
-      {R"("l\u00e9ft\n")", fail("unknown Dock orientation: l\u00e9ft\n")},
-      {"3", fail("invalid Dock orientation preference")},
-      {"true", fail("invalid Dock orientation preference")},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.value ? row.value : "absent");
-    std::string dock = row.value ? std::string(R"({"orientation": )") + row.value + "}" : "{}";
-    install_world(R"({"displays": [{"id": 1, "bounds": [0, 0, 100, 100]}], "dock": )" + dock + "}");
-    EXPECT_EQ(orientation(), row.expected);
-  }
-}
 
 // Two displays side by side and a Dock whose accessibility children are given.
 std::string scenario_with_children(const std::string& children, const std::string& extra = "") {
@@ -167,33 +142,6 @@ TEST(ObservedDisplay, ReleasesEveryObjectItObtains) {
   EXPECT_FALSE(observed_display(ids).has_value());
   EXPECT_EQ(orientation(), layout::Edge::Bottom);
   EXPECT_EQ(platform::sim::live_objects().cf, before);
-}
-
-TEST(RequestAccessibility, AsksTheSystemToPromptWithoutWaiting) {
-  auto& world = install_world(R"({"accessibility": false})");
-  request_accessibility();
-  EXPECT_EQ(logged(world, "accessibility_prompt").size(), 1u);
-  EXPECT_FALSE(is_trusted());
-}
-
-TEST(DockPid, IsTheRunningDocksPositiveProcessId) {
-  auto& world = install_world(R"({"dock": {"pid": 812}})");
-  EXPECT_EQ(dock_pid(), 812);
-  world.dock_restart();
-  EXPECT_EQ(dock_pid(), 813);
-  world.dock_quit();
-  EXPECT_EQ(dock_pid(), std::nullopt);
-  world.dock_launch();
-  EXPECT_EQ(dock_pid(), 814);
-
-  for (platform::ProcessId pid : {0, -1}) {
-    SCOPED_TRACE(pid);
-    world.with_state([pid](platform::sim::World::State& s) { s.dock.pid = pid; });
-    EXPECT_EQ(dock_pid(), std::nullopt);
-  }
-
-  install_world(R"({"dock": {"running": false}})");
-  EXPECT_EQ(dock_pid(), std::nullopt);
 }
 
 }  // namespace

@@ -1,25 +1,18 @@
 #pragma once
 
+// The Dock's observation: which display the Dock is seen on, read from its accessibility
+// elements, with a bound on how long the Dock may take to answer.
+
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "layout/screen.h"
-#include "platform/types.h"
 
 namespace gorvath_kelvo::dock {
-
-/// The Dock's bundle identifier and preferences domain.
-inline constexpr std::string_view kDockBundle = "com.apple.dock";
-
-/// The messages of the Dock's orientation.
-inline constexpr std::string_view kInvalidOrientation = "invalid Dock orientation preference";
-inline constexpr std::string_view kUnknownOrientation = "unknown Dock orientation: {}";
 
 /// The messages of the Dock's observation.
 inline constexpr std::string_view kPermissionRequired = "Accessibility permission required for the launching app";
@@ -46,11 +39,6 @@ struct Bound {
   const std::atomic<bool>* stop = nullptr;
 };
 
-/// The Dock's edge from its "orientation" preference: absent → Bottom; "left", "bottom",
-/// "right" (exact, case-sensitive); any other text → `kUnknownOrientation` with the text; a
-/// value that is not a string → `kInvalidOrientation`.
-Result<layout::Edge> orientation();
-
 /// The id of the display the Dock shows on: the one screen of `screens` under the centre
 /// of the Dock's single "AXList" child with a usable frame. Failures: `kPermissionRequired`,
 /// `kElementNotFound` (no Dock application), `kAccessibilityError` with the AXError's name
@@ -65,23 +53,5 @@ Result<layout::Edge> orientation();
 /// seen. Without a bound, each message waits as long as the system's default timeout allows.
 Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
                                            std::optional<Bound> bound = std::nullopt);
-
-/// The trust test: whether the process is trusted for Accessibility. Never prompts.
-bool is_trusted();
-
-/// Whether the system lets the process post events (CGPreflightPostEventAccess). Granting
-/// Accessibility normally grants it too, but a process can be trusted and still refused:
-/// its posted events are then dropped. Never prompts.
-bool may_post_events();
-
-/// Asks the system to show its Accessibility prompt if the process is not yet trusted, and,
-/// when it is trusted but may not post events, the prompt for that; does not wait for the
-/// user.
-void request_accessibility();
-
-/// The process id of the running Dock: that of the first running application with the
-/// Dock's bundle identifier (the one `observed_display` reads), unless there is none, it has
-/// terminated, or its id is not positive.
-std::optional<platform::ProcessId> dock_pid();
 
 }  // namespace gorvath_kelvo::dock
