@@ -303,6 +303,18 @@ TEST(LockCommand, HoldsADockThatIsAlreadyThere) {
   EXPECT_EQ(run.process.status, 0);
 }
 
+TEST(LockCommand, ServesItsTapAsInteractiveWork) {
+  // The tap sits in the event path of the whole system: the thread that serves it asks to be
+  // scheduled as interactive work; a move alone does not.
+  const std::string desktop = "{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"signal": "USR1"}]})";
+  const Outcome locked = run_on(desktop, {"lock", "1"});
+  EXPECT_EQ(locked.process.status, 0) << locked.process.err;
+  const auto asked = locked.events("qos");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["class"], "user_interactive");
+  EXPECT_TRUE(run_on(desktop, {"move", "2"}).events("qos").empty());
+}
+
 TEST(LockCommand, EndsWhenTheSystemDisablesTheTap) {
   struct Row {
     const char* name;

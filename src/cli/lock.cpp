@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lock/hold.h"
+#include "lock/release.h"
 #include "platform/posix.h"
 #include "text/output.h"
 #include "text/render.h"
@@ -14,19 +15,15 @@ Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId 
              const std::atomic<bool>& stop, const std::atomic<bool>& signalled) {
   auto pair = platform::socket_pair();
   if (!pair) return Outcome::failure(text::os_error(pair.error()));
-  for (int signal_number : kReleaseSignals) {
-    auto copy = platform::duplicate_close_on_exec(pair->second.get(), 3);
-    const int error = copy ? platform::add_signal_byte_writer(signal_number, *copy) : copy.error();
-    if (error != 0) return Outcome::failure(text::os_error(error));
+  if (const auto writers = lock::add_signal_byte_writers(kReleaseSignals, pair->second.get()); writers.error != 0) {
+    return Outcome::failure(text::os_error(writers.error));
   }
   // Read after the writers are in place: a signal before them is seen here, one after them
   // writes its own byte.
   if (signalled.load()) {
     if (int error = platform::write_all(pair->second.get(), "r"); error != 0) return Outcome::failure(text::os_error(error));
   }
-  // The hold's tap sits in the event path of the whole system: the thread that serves it is
-  // scheduled as interactive work. A refusal leaves it at the default.
-  static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive));
+  lock::serve_interactively();
   const auto announce = [locked] {
     text::say(text::fill(kLockedLine, {std::to_string(locked), std::to_string(platform::process_id())}));
   };

@@ -20,8 +20,8 @@ inline constexpr int kReleaseSignals[] = {SIGUSR1, SIGINT, SIGTERM, SIGHUP};
 
 /// The command line's lock: makes a socket pair, has each of `kReleaseSignals` write a byte
 /// into it (through a duplicate of the signal end that the handler keeps for the life of the
-/// process, chained after the handlers already there), asks for user-interactive scheduling
-/// of the calling thread, holds with `lock::hold_until`,
+/// process, chained after the handlers already there), has the calling thread served as
+/// interactive work (`lock::serve_interactively`), holds with `lock::hold_until`,
 /// writing `kLockedLine` with the display and the process id once the hold is active and,
 /// when released, `kReleasedLine`. `signalled`, set by those signals before their bytes
 /// could be written, counts as a byte already written, so that a release signal between the

@@ -1,5 +1,7 @@
 #pragma once
 
+// The hold: the Dock kept on its display by an event tap until a release request comes.
+
 #include <atomic>
 #include <functional>
 #include <span>
@@ -7,23 +9,9 @@
 
 #include "base/outcome.h"
 #include "layout/screen.h"
-#include "platform/event.h"
 #include "platform/posix.h"
-#include "platform/run_loop.h"
 
 namespace gorvath_kelvo::lock {
-
-/// The events the hold's tap filters: pointer movements only; drags and clicks pass
-/// unconstrained.
-inline constexpr platform::EventType kTappedTypes[] = {platform::EventType::MouseMoved};
-
-/// Where the hold's tap goes: the first of these places the system gives. The hold's place is
-/// where HID events enter the window server; Apple's page for CGEventTapCreate gives that
-/// place to a process running as root only. A process trusted for Accessibility may place
-/// the same tap where events enter the login session, which every pointer movement passes
-/// before an application (the Dock included) sees it.
-inline constexpr platform::EventTapLocation kTapLocations[] = {platform::EventTapLocation::HID,
-                                                               platform::EventTapLocation::Session};
 
 /// The hold's messages.
 inline constexpr std::string_view kLockCancelled = "lock cancelled";
@@ -51,6 +39,11 @@ inline constexpr std::string_view kNoTapSource = "no run-loop source for the eve
 /// error rather than a message of the hold. `release` is owned by the call and closed on
 /// every path, after everything else the hold made; `screens` must outlive it. Writes
 /// nothing: the caller says what the activation means.
+/// Asks that the calling thread, which is to serve a hold's tap, be scheduled as interactive
+/// work: the tap sits in the event path of the whole system, and every pointer movement
+/// waits for its callback. A refusal leaves the thread at the default.
+void serve_interactively();
+
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
                    const std::atomic<bool>& stop, platform::Descriptor release,
                    const std::function<void()>& on_active,

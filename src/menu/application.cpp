@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "horse/horse.h"
+#include "lock/release.h"
 #include "menu/actions.h"
 #include "menu/dock_menu.h"
 #include "menu/texts.h"
@@ -43,18 +44,14 @@ struct SignalListener {
 
   /// Takes the reading side out of the run loop and closes it.
   void stop() {
-    if (source) platform::run_loop_remove_source(platform::run_loop_get_current(), source.get(), platform::RunLoopMode::Common);
-    if (object) platform::file_descriptor_invalidate(object.get());
-    source.reset();
-    object.reset();
+    watch.reset();
     listening.reset();
   }
 
   void (*act)(ObjcObject* controller);
   ObjcObject* controller;
   platform::Descriptor listening;
-  platform::FileDescriptor object;
-  platform::RunLoopSource source;
+  std::optional<lock::ReleaseWatch> watch;
 };
 
 void on_signal(platform::FileDescriptorObject* object, unsigned long, void* info) {
@@ -81,21 +78,12 @@ void listen_for(std::span<const int> signal_numbers, SignalListener& listener) {
   auto pair = platform::socket_pair();
   if (!pair || platform::set_non_blocking(pair->first.get()) != 0) return;
   listener.listening = std::move(pair->first);
-  listener.object = platform::file_descriptor_create(listener.listening.get(), false, on_signal, &listener);
-  if (!listener.object) return listener.stop();
-  listener.source = platform::file_descriptor_create_run_loop_source(listener.object.get(), 0);
-  if (!listener.source) return listener.stop();
-  platform::run_loop_add_source(platform::run_loop_get_current(), listener.source.get(), platform::RunLoopMode::Common);
-  platform::file_descriptor_enable_callbacks(listener.object.get(), platform::kFileDescriptorReadCallBack);
-  int writers = 0;
-  for (int signal_number : signal_numbers) {
-    auto copy = platform::duplicate_close_on_exec(pair->second.get(), 3);
-    if (!copy || platform::add_signal_byte_writer(signal_number, *copy) != 0) break;
-    ++writers;
-  }
+  auto watch = lock::ReleaseWatch::begin(listener.listening.get(), on_signal, &listener, platform::RunLoopMode::Common);
+  if (!watch) return listener.stop();
+  listener.watch.emplace(std::move(*watch));
   // Without a writer the other end closes with the pair, and the reader would take its end
   // of file for a signal: the reading side goes too.
-  if (writers == 0) listener.stop();
+  if (lock::add_signal_byte_writers(signal_numbers, pair->second.get()).installed == 0) listener.stop();
 }
 
 }  // namespace

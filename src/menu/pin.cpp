@@ -32,9 +32,9 @@ constexpr std::string_view kActivityReason = "Holding the Dock on the chosen dis
 Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen& target, layout::Edge edge,
                    const std::atomic<bool>& stop, std::atomic<bool>& active, platform::Descriptor release,
                    const std::function<void(const Status&)>& ended) {
-  // The hold's tap sits in the event path of the whole system: its thread is scheduled as
-  // interactive work. A refusal leaves it at the default.
-  static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive));
+  // This thread serves the hold's tap once the Dock is there, and paces the move's pushes
+  // before that.
+  lock::serve_interactively();
   // Nothing drains autoreleased objects on a thread of our own but a pool of our own.
   platform::AutoreleasePool pool;
   try {

@@ -8,7 +8,7 @@
 #include "platform/accessibility.h"
 #include "platform/apple/macos_tests/checks.h"
 #include "platform/event.h"
-#include "lock/hold.h"
+#include "lock/tap.h"
 #include "platform/posix.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
