@@ -337,22 +337,49 @@ TEST(Structure, TheSimulationsTopLevelMirrorsThePlatformHeaders) {
 
 TEST(Structure, TheSimulationsWorldIncludesNothingAboveIt) {
   // Every piece of the simulation reads the world; the world reads none of them.
+  int looked_at = 0;
   for (const auto& [file, includes] : include_graph()) {
     if (!file.starts_with("platform/sim/world/")) continue;
+    ++looked_at;
     for (const auto& included : includes) {
       if (!included.starts_with("platform/sim/")) continue;
       EXPECT_TRUE(included.starts_with("platform/sim/world/")) << file << " includes " << included;
     }
   }
+  EXPECT_GT(looked_at, 0) << "no file of the world was found";
 }
 
 TEST(Structure, TheFacesOwnTheTerminal) {
   // The mover and the hold report what happened; the command line and the menu decide what
   // is written where.
+  std::set<std::string> looked_at;
   for (const auto& [file, includes] : include_graph()) {
     if (!file.starts_with("lock/") && !file.starts_with("movement/")) continue;
+    looked_at.insert(part_of(file));
     for (const auto& included : includes) EXPECT_NE(included, "text/output.h") << file;
   }
+  EXPECT_EQ(looked_at, (std::set<std::string>{"lock", "movement"})) << "the mover's or the hold's files were not found";
+}
+
+TEST(Structure, EveryHeaderSaysWhatItIsFor) {
+  // A module's header or a platform header opens with a line or two saying what it is for:
+  // "#pragma once", a blank line, then a comment (not a declaration's contract).
+  int headers = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSources)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+    const std::string name = fs::relative(entry.path(), kSources).generic_string();
+    const std::string part = part_of(name);
+    if (part.starts_with("platform/")) continue;  // the backends' insides
+    ++headers;
+    std::ifstream file(entry.path());
+    std::string first, second, third;
+    std::getline(file, first);
+    std::getline(file, second);
+    std::getline(file, third);
+    EXPECT_TRUE(first == "#pragma once" && second.empty() && third.starts_with("// ") && !third.starts_with("/// "))
+        << name << " does not open with a line saying what it is for";
+  }
+  EXPECT_GT(headers, 40) << "the headers were not found under " << kSources;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+// How a piece of work that runs to its end by itself ended: success, a failure, or an
+// abnormal end.
+
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Failures as values: an operation's value, or the message that says why there is none.
+
 #include <concepts>
 #include <expected>
 #include <string>

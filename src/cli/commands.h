@@ -1,5 +1,8 @@
 #pragma once
 
+// The command line's `move` and `lock`: their arguments, the display id, and how each is
+// carried out.
+
 #include <optional>
 #include <span>
 #include <string>

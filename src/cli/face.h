@@ -1,5 +1,7 @@
 #pragma once
 
+// The command-line face: the status report, then the command the arguments name.
+
 #include <span>
 #include <string>
 

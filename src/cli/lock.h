@@ -1,5 +1,7 @@
 #pragma once
 
+// The command line's lock: the hold, released by a signal, with the lines it prints.
+
 #include <atomic>
 #include <csignal>
 #include <span>

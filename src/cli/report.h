@@ -1,5 +1,7 @@
 #pragma once
 
+// The status report: the displays, the Dock's edge and the display the Dock is seen on.
+
 #include <optional>
 #include <string>
 #include <string_view>

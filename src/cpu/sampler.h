@@ -1,5 +1,7 @@
 #pragma once
 
+// The CPU load sampler: how busy the machine has been since the last reading.
+
 #include <optional>
 
 #include "platform/host.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The desktop as the system reports it now: the active displays, the Dock's edge and the
+// settings a move depends on, read once.
+
 #include <cstddef>
 #include <expected>
 #include <string>

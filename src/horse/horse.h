@@ -1,5 +1,7 @@
 #pragma once
 
+// The status item's running horse, paced by the CPU load.
+
 #include <array>
 #include <cstddef>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The horse's frames, the PNG files embedded at build time.
+
 #include <span>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The active display list and each display's bounds, as the system reports them.
+
 #include <optional>
 #include <vector>
 

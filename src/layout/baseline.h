@@ -1,5 +1,7 @@
 #pragma once
 
+// What must hold for the Dock to be moved between displays at all.
+
 #include <cstddef>
 #include <vector>
 

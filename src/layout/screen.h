@@ -1,5 +1,7 @@
 #pragma once
 
+// `Screen`, `Edge` and the geometry of displays and their Dock edges.
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Pointer constraint: where a pointer movement must go instead while the Dock is held.
+
 #include <cstddef>
 #include <optional>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's entry: which face runs, and how its outcome becomes the exit status.
+
 #include <span>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Mode selection: the face the executable's path chooses.
+
 #include <optional>
 #include <string_view>
 

@@ -1,16 +1,16 @@
 #pragma once
 
+// What the menu's actions and the system's events do to the menu's state. Each is called on
+// the main thread with the controller's state taken for its whole duration; the controller
+// translates the system's call into one of these. `on_dock_exit` is what a pin started here
+// calls when its Dock process exits.
+
 #include "menu/menu_state.h"
 #include "menu/pin.h"
 #include "platform/service_management.h"
 #include "platform/types.h"
 
 namespace gorvath_kelvo::menu {
-
-// What the menu's actions and the system's events do to the state. Each is called on the
-// main thread with the controller's state taken for its whole duration; the controller
-// translates the system's call into one of these. `on_dock_exit` is what a pin started here
-// calls when its Dock process exits.
 
 /// A display was chosen in the menu. Choosing the display already pinned or being moved to
 /// changes nothing. Otherwise a pending auto-repin is forgotten and, when a fresh snapshot,

@@ -1,5 +1,7 @@
 #pragma once
 
+// The menu's contents as plain values, decided from the state and the facts read at opening.
+
 #include <optional>
 #include <string>
 #include <string_view>

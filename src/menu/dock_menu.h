@@ -1,5 +1,10 @@
 #pragma once
 
+// `DockMenu`, the controller of the menu: a runtime class whose methods AppKit calls on the
+// main thread, the owner of the menu's state. Its methods and the callbacks it hands to the
+// system translate (read the item's tag, take the state, hop to the main thread) and call
+// the handlers of actions.h; they decide nothing themselves.
+
 #include <functional>
 #include <span>
 #include <string_view>
@@ -12,11 +17,6 @@
 #include "platform/runtime.h"
 
 namespace gorvath_kelvo::menu {
-
-// `DockMenu`, the controller of the menu: a runtime class whose methods AppKit calls on the
-// main thread, the owner of the menu's state. Its methods and the callbacks it hands to the system translate
-// (read the item's tag, take the state, hop to the main thread) and call the handlers of
-// actions.h; they decide nothing themselves.
 
 /// The runtime name of the menu controller's class: its qualified type name followed by
 /// the program version.

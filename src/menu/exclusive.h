@@ -1,5 +1,7 @@
 #pragma once
 
+// Exclusive access: a value that one handler at a time touches.
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `MenuState`: what the menu-bar face remembers between two events.
+
 #include <optional>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The menu as AppKit shows it: items, the header's custom view, built from the contents.
+
 #include <string_view>
 
 #include "menu/actions.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// `Pin`: one move and hold of the Dock, run by its own worker thread.
+
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `Displays`: one snapshot of the displays and of what decides whether the Dock can be pinned.
+
 #include <array>
 #include <cstdint>
 #include <optional>

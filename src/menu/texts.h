@@ -1,11 +1,11 @@
 #pragma once
 
+// Every sentence the menu shows, and the names it shows them under. Texts with a "{}" are
+// filled in with `text::fill`.
+
 #include <string_view>
 
 namespace gorvath_kelvo::menu {
-
-// Every sentence the menu shows, and the names it shows them under. Texts with a "{}" are
-// filled in with `text::fill`.
 
 /// The application's name, as the status item and the Quit item show it.
 inline constexpr std::string_view kAppName = "Gorvath Kelvo";

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Dock mover: synthetic pointer pushes at a display's Dock edge until the Dock is there.
+
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: the Accessibility API (trust, the Dock's accessibility elements).
+
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Platform: AppKit and Foundation (application, status bar, menus, views, images, screens,
+// running applications, workspace, notifications, timers, URLs, pools).
+
 #include <cstdint>
 #include <functional>
 #include <optional>

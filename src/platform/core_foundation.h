@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: CoreFoundation objects (strings, numbers, arrays, UUIDs) and their ownership.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: libdispatch (the main queue, process-exit sources).
+
 #include <functional>
 
 #include "platform/handle.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: Quartz Display Services (display list, bounds, modes, mirroring, UUIDs).
+
 #include <array>
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: Quartz Event Services (event sources, pointer events, posting, warping, taps).
+
 #include <cstdint>
 
 #include "platform/handle.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: sole ownership of a system object, given back by its release function.
+
 #include <utility>
 
 namespace gorvath_kelvo::platform {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: Mach host statistics (the CPU tick counters).
+
 #include <array>
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Platform: POSIX and Darwin's libc (signals, descriptors, socket pairs, threads, clock,
+// sleep, the executable's path).
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: CFPreferences (another application's preferences).
+
 #include <string_view>
 
 #include "platform/core_foundation.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: CFRunLoop (run loops, descriptor objects, sources, timers, modes).
+
 #include "platform/handle.h"
 
 namespace gorvath_kelvo::platform {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: the Objective-C runtime (objects, classes, selectors, weak references).
+
 #include <cstddef>
 #include <string_view>
 

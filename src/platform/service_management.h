@@ -1,12 +1,12 @@
 #pragma once
 
+// Platform: ServiceManagement, the application as a login item (SMAppService, macOS 13): the
+// system opens a registered application when the user logs in, once the user has allowed it
+// in System Settings → General → Login Items where the system asks for that.
+
 #include <string>
 
 namespace gorvath_kelvo::platform {
-
-// The application as a login item (ServiceManagement's SMAppService, macOS 13): the system
-// opens a registered application when the user logs in, once the user has allowed it in
-// System Settings → General → Login Items where the system asks for that.
 
 /// A service of the application's bundle that the system can start (SMAppService).
 struct AppServiceObject;

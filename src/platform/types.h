@@ -1,5 +1,7 @@
 #pragma once
 
+// Platform: the plain types every platform header shares (points, rectangles, ids).
+
 #include <cstdint>
 
 namespace gorvath_kelvo::platform {

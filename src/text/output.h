@@ -1,5 +1,7 @@
 #pragma once
 
+// Writing to standard output and standard error.
+
 #include <string_view>
 
 #include "base/result.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Renderings shared by several modules: numbers, points, elapsed times, the quoted form.
+
 #include <chrono>
 #include <initializer_list>
 #include <string>

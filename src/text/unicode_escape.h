@@ -1,5 +1,7 @@
 #pragma once
 
+// Which code points the quoted form escapes (generated from the Unicode data).
+
 namespace gorvath_kelvo::text {
 
 /// Whether the quoted form writes a code point as \u{...} rather than as itself. Escaped are
