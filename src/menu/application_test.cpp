@@ -9,6 +9,7 @@
 
 #include "main/main.h"
 #include "menu/dock_menu.h"
+#include "menu/selectors.h"
 #include "platform/appkit.h"
 #include "platform/sim/world/world.h"
 #include "support/main_loop.h"
@@ -65,8 +66,12 @@ TEST(MenuApplication, RunSetsUpTheMenuBarAndTakesItDownWhenTheLoopReturns) {
 TEST(MenuApplication, TheClassHasItsNameProtocolsAndMethods) {
   platform::ObjcClass* cls = dock_menu_class();
   ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(platform::objc_get_class(kDockMenuClassName), cls);
+  EXPECT_EQ(platform::sim::protocols_of(cls),
+            (std::vector<std::string>{"NSObject", "NSMenuDelegate", "NSApplicationDelegate"}));
   platform::StrongId controller = controller_new(cls);
-  for (const char* selector : {"dealloc", "menuNeedsUpdate:", "selectDisplay:", "unpin:", "openAccessibility:", "quit:"}) {
+  for (const std::string_view selector : {std::string_view("dealloc"), kMenuNeedsUpdate, kSelectDisplay, kUnpin,
+                                          kOpenAccessibility, kOpenAtLogin, kQuit, kApplicationWillTerminate}) {
     SCOPED_TRACE(selector);
     EXPECT_TRUE(platform::sim::responds_to(controller.get(), platform::sel_register_name(selector)));
   }

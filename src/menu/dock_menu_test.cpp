@@ -13,7 +13,10 @@ using platform::Selector;
 TEST(MenuDockMenu, TheClassIsRegisteredOnceUnderItsVersionedName) {
   platform::ObjcClass* cls = dock_menu_class();
   ASSERT_NE(cls, nullptr);
-  EXPECT_EQ(platform::objc_get_class("gorvath_kelvo::menu::DockMenu0.0.2"), cls);
+  // The class is named after the type and the project's version, so that two versions of the
+  // program never share one.
+  EXPECT_EQ(kDockMenuClassName, "gorvath_kelvo::menu::DockMenu" GK_VERSION);
+  EXPECT_EQ(platform::objc_get_class(kDockMenuClassName), cls);
   EXPECT_EQ(dock_menu_class(), cls);
 }
 

@@ -215,6 +215,13 @@ void objc_destroy_weak(ObjcObject** location) {
 
 namespace sim {
 
+std::vector<std::string> protocols_of(ObjcClass* cls) {
+  std::lock_guard lock(runtime().mutex);
+  std::vector<std::string> names;
+  for (const auto* protocol : cls->protocols) names.push_back(protocol->name);
+  return names;
+}
+
 bool responds_to(ObjcObject* object, Selector selector) {
   std::lock_guard lock(runtime().mutex);
   return lookup(object->cls, selector) != nullptr;

@@ -515,6 +515,9 @@ void perform_on_main_thread(std::function<void()> task);
 /// Whether the object's class (or a superclass) implements the selector.
 bool responds_to(ObjcObject* object, Selector selector);
 
+/// The names of the protocols a class adopts itself (class_addProtocol), in the order added.
+std::vector<std::string> protocols_of(ObjcClass* cls);
+
 /// Sends a message with one argument (or none, for a method that takes none); nothing
 /// happens when the object does not respond.
 void send(ObjcObject* object, Selector selector, ObjcObject* argument);
