@@ -25,6 +25,6 @@ python3 scripts/check-objc.py --clang clang++-19 --src src --probe "$probe" \
 # is well-formed Objective-C++ against another AppKit's headers: its part that runs, compiled
 # with GNUstep's (whose values may differ; they are not compared here).
 clang++-19 -x objective-c++ -std=c++23 -Wall -Wextra -Werror -fobjc-runtime=gcc \
-  -isystem "$(gcc -print-file-name=include)" -isystem /usr/include/GNUstep -Isrc -fsyntax-only \
-  src/platform/apple/macos_tests/appkit_check.mm
-echo "   ok  src/platform/apple/macos_tests/appkit_check.mm compiles against GNUstep's AppKit headers"
+  -isystem "$(gcc -print-file-name=include)" -isystem /usr/include/GNUstep -Isrc -Itests -fsyntax-only \
+  tests/macos/appkit_check.mm
+echo "   ok  tests/macos/appkit_check.mm compiles against GNUstep's AppKit headers"

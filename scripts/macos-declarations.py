@@ -24,7 +24,7 @@ parser, in the mode where every name is declared by the project, and from them:
                Foundation's types and constants (ours in every build, as those frameworks
                declare them in Objective-C only) against the SDK's, on a Mac only (with
                --check, fails when the file differs from what it would write);
-  encodings    reads the LLVM IR of src/platform/apple/macos_tests/encoding_check.mm and checks
+  encodings    reads the LLVM IR of tests/macos/encoding_check.mm and checks
                that each type's compile-time encoding (gk_ours_<name>) is clang's @encode
                (gk_clang_<name>);
   addresses    checks that every declaration the Darwin header set cannot check (one a Darwin
@@ -725,7 +725,7 @@ def command_appkit(args):
              "",
              "#else",
              "",
-             '#include "platform/apple/macos_tests/checks.h"',
+             '#include "macos/checks.h"',
              "",
              "namespace gorvath_kelvo::platform::macos_tests {",
              "",
@@ -744,7 +744,7 @@ def command_appkit(args):
                    ", ".join(f"{count} {what}" for what, count in counts.items()))
 
 
-# The files generated from the declarations, in src/platform/apple/macos_tests, each with the
+# The files generated from the declarations, in tests/macos, each with the
 # command that writes it.
 GENERATED = {"declarations_check.cpp": "crosscheck", "symbols.inc": "symbols", "appkit_check.mm": "appkit"}
 

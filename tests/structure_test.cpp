@@ -51,8 +51,6 @@ std::string part_of(const std::string& file) {
   const auto slash = file.find('/');
   const std::string top = file.substr(0, slash);
   if (top != "platform") return top;
-  // The Apple backend's checks against the running system are a program of their own.
-  if (file.starts_with("platform/apple/macos_tests/")) return "platform/apple/macos_tests";
   const auto rest = file.substr(slash + 1);
   const auto inner = rest.find('/');
   return inner == std::string::npos ? "platform" : "platform/" + rest.substr(0, inner);
@@ -259,11 +257,6 @@ TEST(Structure, ThePartsDependInOneDirection) {
       {"platform/sim", {"base", "platform", "platform/posix", "text"}},
       {"platform/apple", {"base", "platform", "platform/posix"}},
   });
-  // The checks against the running system use the Apple backend, and the menu's module for
-  // the class the program makes at run time.
-  std::set<std::string> checks = allowed.at("menu");
-  checks.insert({"menu", "platform/apple"});
-  allowed.emplace("platform/apple/macos_tests", std::move(checks));
   for (const auto& [file, includes] : include_graph()) {
     if (file.ends_with("_test.cpp")) continue;
     const std::string part = part_of(file);

@@ -6,13 +6,13 @@
 step_1() {
     echo "== 1. Type check on Linux against our declarations ($clang -fblocks)"
     for source in "${apple_sources[@]}" "$selftest"; do
-      "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
+      "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc -Itests "$source"
     done
     echo "   ok  ${#apple_sources[@]} backend sources and $selftest"
     for source in "${mac_tests[@]}"; do
-      "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc "$source"
+      "$clang" -std=c++23 -fblocks "${warnings[@]}" -fsyntax-only -Isrc -Itests "$source"
     done
-    echo "   ok  ${#mac_tests[@]} sources of the checks against the running system (src/platform/apple/macos_tests)"
+    echo "   ok  ${#mac_tests[@]} sources of the checks against the running system (tests/macos)"
     # The message table's compile-time guards must reject a selector whose colons do not match
     # the prototype it is given, and receivers not written as +Class or -Class; the same message
     # written correctly must compile, or the refusals would prove nothing.
@@ -42,7 +42,7 @@ ROWS
     # An autorelease pool is pushed and popped by AutoreleasePool alone (its constructor and
     # destructor), so that no path can return with a pool left pushed or pop one twice.
     raw_pools=$(grep -rn 'objc_autoreleasePool\(Push\|Pop\)' src --include='*.cpp' --include='*.h' --include='*.mm' |
-      grep -v '^src/platform/apple/declarations/objc\.h:\|^src/platform/apple/macos_tests/declarations_check\.cpp:' |
+      grep -v '^src/platform/apple/declarations/objc\.h:\|^tests/macos/declarations_check\.cpp:' |
       grep -v '^src/platform/apple/appkit\.cpp:[0-9]*:AutoreleasePool::' || true)
     if [ -n "$raw_pools" ]; then
       echo "   FAILED: an autorelease pool pushed or popped outside AutoreleasePool:" >&2
@@ -58,7 +58,7 @@ ROWS
     mkdir -p "$build/analyzer"
     for source in "${apple_sources[@]}"; do
       # A run that ends with a failure but says nothing still leaves its status in the log.
-      { "$clang" --analyze -std=c++23 -fblocks -Isrc -Xclang -analyzer-checker=osx -Xclang -analyzer-werror "$source" \
+      { "$clang" --analyze -std=c++23 -fblocks -Isrc -Itests -Xclang -analyzer-checker=osx -Xclang -analyzer-werror "$source" \
           -o /dev/null || echo "error: the analyzer ended with status $?"; } >"$build/analyzer/$(basename "$source" .cpp).log" 2>&1 &
       throttle
     done

@@ -15,8 +15,8 @@ step_2() {
     mkdir -p "$build/$arch"
     # The compile-time encodings of the message table's types against clang's own @encode.
     # shellcheck disable=SC2046
-    "$clang" -x objective-c++ $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc -S -emit-llvm \
-      -o "$build/$arch/encoding_check.ll" src/platform/apple/macos_tests/encoding_check.mm
+    "$clang" -x objective-c++ $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc -Itests -S -emit-llvm \
+      -o "$build/$arch/encoding_check.ll" tests/macos/encoding_check.mm
     "${declarations[@]}" encodings --arch "$arch" --ir "$build/$arch/encoding_check.ll"
     # What the Darwin build still takes from our files, no Darwin header checks: each such
     # declaration must cite the documentation page it was written from.
@@ -44,7 +44,7 @@ step_2() {
     mkdir -p "$(dirname "$object")" "$(dirname "$log")"
     rm -f "$object"
     # shellcheck disable=SC2046
-    "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc "$@" -c "$source" -o "$object" 2>"$log"
+    "$clang" $(darwin_flags "$arch") "${warnings[@]}" -fblocks -Isrc -Itests "$@" -c "$source" -o "$object" 2>"$log"
   }
   object_of() { echo "$build/$1/objects/${2%.cpp}.o"; }
   log_of() { echo "$build/$1/logs/${2%.cpp}.log"; }

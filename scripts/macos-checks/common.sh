@@ -31,10 +31,10 @@ if [ -z "$minimum" ]; then
 fi
 
 apple_sources=(src/platform/apple/*.cpp)
-mac_tests=(src/platform/apple/macos_tests/*.cpp)
+mac_tests=(tests/macos/*.cpp)
 selftest=scripts/macos-selftest.cpp
 # The folder of the files generated from our declarations (macos-declarations.py generated).
-generated=src/platform/apple/macos_tests
+generated=tests/macos
 
 parallel=$(nproc 2>/dev/null || echo 4)
 # Waits until fewer than `parallel` background jobs run.

@@ -14,7 +14,7 @@
 #include "platform/accessibility.h"
 #include "platform/appkit.h"
 #include "platform/apple/macos.h"
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 #include "platform/apple/objc_bridge.h"
 #include "platform/apple/support.h"
 #include "platform/display.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/apple/macos_tests/checks.h"
-#include "platform/apple/macos_tests/report.h"
+#include "macos/checks.h"
+#include "macos/report.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
 

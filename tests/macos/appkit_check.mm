@@ -79,7 +79,7 @@ static_assert(same_scalar<::SMAppServiceStatus, long>, "SMAppServiceStatus");
 
 #else
 
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
 

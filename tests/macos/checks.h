@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/apple/macos_tests/report.h"
+#include "macos/report.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
 

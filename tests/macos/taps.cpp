@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/accessibility.h"
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 #include "platform/event.h"
 #include "lock/tap.h"
 #include "platform/posix.h"

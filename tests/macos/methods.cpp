@@ -10,7 +10,7 @@
 
 #include "menu/dock_menu.h"
 #include "platform/apple/macos.h"
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 #include "platform/apple/objc_encoding.h"
 #include "platform/apple/support.h"
 

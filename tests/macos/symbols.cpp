@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/apple/macos.h"
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
 
@@ -22,7 +22,7 @@ struct Symbol {
 
 // In the order of their libraries.
 constexpr Symbol kSymbols[] = {
-#include "platform/apple/macos_tests/symbols.inc"
+#include "macos/symbols.inc"
 };
 
 }  // namespace

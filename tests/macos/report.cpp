@@ -1,4 +1,4 @@
-#include "platform/apple/macos_tests/report.h"
+#include "macos/report.h"
 
 #include <string>
 

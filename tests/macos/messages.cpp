@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/apple/macos.h"
-#include "platform/apple/macos_tests/checks.h"
+#include "macos/checks.h"
 #include "platform/apple/objc_bridge.h"
 #include "platform/apple/objc_encoding.h"
 
