@@ -58,8 +58,7 @@ void mix(benchmark::State& state, const std::array<Point, kinds>& points, const 
 template <class Answer>
 void one_kind(benchmark::State& state, const std::array<Point, kinds>& points, const Answer& answer) {
   const auto kind = static_cast<std::size_t>(state.range(1));
-  static constexpr const char* names[kinds] = {"on locked display", "foreign band",
-                                               "free margin", "off all displays"};
+  static constexpr const char* names[kinds] = {"on locked display", "foreign band", "free margin", "off all displays"};
   state.SetLabel(names[kind]);
   const Point location = points[kind];
   for (auto _ : state) {
@@ -97,11 +96,9 @@ void BM_ConstraintKind(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ConstrainedMix)->Arg(2)->Arg(4)->Arg(8);
-BENCHMARK(BM_ConstrainedKind)
-    ->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
+BENCHMARK(BM_ConstrainedKind)->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
 BENCHMARK(BM_ConstraintMix)->Arg(2)->Arg(4)->Arg(8);
-BENCHMARK(BM_ConstraintKind)
-    ->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
+BENCHMARK(BM_ConstraintKind)->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
 
 }  // namespace
 }  // namespace gorvath_kelvo::lock

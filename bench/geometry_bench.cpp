@@ -48,14 +48,10 @@ void run_edge_midpoint_shared(benchmark::State& state, bool last, Edge edge) {
 }
 
 // The outer right edge of the row is exposed: every display is visited.
-void BM_EdgeMidpointSharedExposed(benchmark::State& state) {
-  run_edge_midpoint_shared(state, true, Edge::Right);
-}
+void BM_EdgeMidpointSharedExposed(benchmark::State& state) { run_edge_midpoint_shared(state, true, Edge::Right); }
 
 // The main display's right edge touches the second display: settled on the second visit.
-void BM_EdgeMidpointSharedNeighbour(benchmark::State& state) {
-  run_edge_midpoint_shared(state, false, Edge::Right);
-}
+void BM_EdgeMidpointSharedNeighbour(benchmark::State& state) { run_edge_midpoint_shared(state, false, Edge::Right); }
 
 BENCHMARK(BM_ScreenAtLastDisplay)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_ScreenAtNoDisplay)->Arg(2)->Arg(4)->Arg(8);

@@ -54,8 +54,8 @@ void print_displays() {
   for (uint32_t i = 0; i < count; ++i) {
     const CGRect bounds = CGDisplayBounds(displays[i]);
     std::printf("display %u: %s,%s %sx%s builtin=%d mirrored=%d", displays[i], number(bounds.origin.x).c_str(),
-                number(bounds.origin.y).c_str(), number(bounds.size.width).c_str(),
-                number(bounds.size.height).c_str(), static_cast<int>(CGDisplayIsBuiltin(displays[i])),
+                number(bounds.origin.y).c_str(), number(bounds.size.width).c_str(), number(bounds.size.height).c_str(),
+                static_cast<int>(CGDisplayIsBuiltin(displays[i])),
                 static_cast<int>(CGDisplayIsInMirrorSet(displays[i])));
     if (CGDisplayModeRef mode = CGDisplayCopyDisplayMode(displays[i])) {
       std::printf(" %zu points, %zu pixels wide", CGDisplayModeGetWidth(mode), CGDisplayModeGetPixelWidth(mode));
@@ -89,9 +89,8 @@ void print_accessibility() {
   std::printf("accessibility trusted: %d\n", static_cast<int>(AXIsProcessTrusted()));
   const void* keys[] = {kAXTrustedCheckOptionPrompt};
   const void* values[] = {kCFBooleanFalse};
-  CFDictionaryRef options =
-      CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
-                         &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef options = CFDictionaryCreate(kCFAllocatorDefault, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                               &kCFTypeDictionaryValueCallBacks);
   std::printf("accessibility trusted (no prompt): %d\n", static_cast<int>(AXIsProcessTrustedWithOptions(options)));
   CFRelease(options);
 
@@ -112,9 +111,7 @@ void print_accessibility() {
 }
 
 // A subclass of NSObject built at run time, as the backend builds its menu delegate.
-void dealloc_counted(id self, SEL) {
-  send_super(self, apple::classes().NSObject, apple::messages().dealloc);
-}
+void dealloc_counted(id self, SEL) { send_super(self, apple::classes().NSObject, apple::messages().dealloc); }
 
 void print_objects() {
   void* pool = objc_autoreleasePoolPush();
@@ -122,8 +119,8 @@ void print_objects() {
   const apple::Classes& c = apple::classes();
 
   id application = send(c.NSApplication, m.sharedApplication);
-  std::printf("application: %s, separate spaces: %d, screens: %lu\n",
-              application != nullptr ? "yes" : "no", static_cast<int>(send(c.NSScreen, m.screensHaveSeparateSpaces)),
+  std::printf("application: %s, separate spaces: %d, screens: %lu\n", application != nullptr ? "yes" : "no",
+              static_cast<int>(send(c.NSScreen, m.screensHaveSeparateSpaces)),
               send(send(c.NSScreen, m.screens), m.count));
 
   id text = objc_retain(send(c.NSString, m.stringWithUTF8String_, "Gorvath Kelvo"));
@@ -142,15 +139,19 @@ void print_objects() {
   std::printf("system font: %s\n", font != nullptr ? "yes" : "no");
 
   auto fired = std::make_shared<int>(0);
-  id timer = send(c.NSTimer, m.timerWithTimeInterval_repeats_block_, 60.0, false, ^(id) { ++*fired; });
+  id timer = send(c.NSTimer, m.timerWithTimeInterval_repeats_block_, 60.0, false, ^(id) {
+    ++*fired;
+  });
   send(timer, m.setTolerance_, 1.0);
   send(send(c.NSRunLoop, m.mainRunLoop), m.addTimer_forMode_, timer, NSRunLoopCommonModes);
   send(timer, m.invalidate);
 
   id center = send(c.NSNotificationCenter, m.defaultCenter);
-  id observer = send(center, m.addObserverForName_object_queue_usingBlock_,
-                     NSApplicationDidChangeScreenParametersNotification, nullptr,
-                     send(c.NSOperationQueue, m.mainQueue), ^(id) { ++*fired; });
+  id observer =
+      send(center, m.addObserverForName_object_queue_usingBlock_, NSApplicationDidChangeScreenParametersNotification,
+           nullptr, send(c.NSOperationQueue, m.mainQueue), ^(id) {
+             ++*fired;
+           });
   send(center, m.removeObserver_, observer);
 
   Class counted = objc_allocateClassPair(c.NSObject, "GKSelfTestObject", 0);

@@ -63,8 +63,8 @@ std::optional<Image> read_png(const std::string& path) {
   if (file.size() < 33 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
   std::optional<Rgba> pixels = png_rgba(file);
   if (!pixels) return std::nullopt;
-  return Image{static_cast<int>(be32(file, 16)), static_cast<int>(be32(file, 20)),
-               static_cast<unsigned char>(file[25]), std::move(pixels->bytes)};
+  return Image{static_cast<int>(be32(file, 16)), static_cast<int>(be32(file, 20)), static_cast<unsigned char>(file[25]),
+               std::move(pixels->bytes)};
 }
 
 // What the bundle's Info.plist gives as CFBundleIconFile, with the extension the system adds
@@ -102,11 +102,10 @@ std::optional<std::vector<Element>> read_family(std::string_view file) {
 // The images' pixel sizes by element type, for the types png2icns and iconutil write; the
 // masks, the table of contents and the like are not listed.
 int pixels_of(const std::string& type) {
-  static const std::map<std::string, int> kPixels{
-      {"is32", 16}, {"icp4", 16},  {"ic04", 16},  {"il32", 32},  {"icp5", 32},
-      {"ic05", 32}, {"ic11", 32},  {"icp6", 64},  {"ic12", 64},  {"it32", 128},
-      {"ic07", 128}, {"ic08", 256}, {"ic13", 256}, {"ic09", 512}, {"ic14", 512},
-      {"ic10", 1024}};
+  static const std::map<std::string, int> kPixels{{"is32", 16},  {"icp4", 16},  {"ic04", 16},  {"il32", 32},
+                                                  {"icp5", 32},  {"ic05", 32},  {"ic11", 32},  {"icp6", 64},
+                                                  {"ic12", 64},  {"it32", 128}, {"ic07", 128}, {"ic08", 256},
+                                                  {"ic13", 256}, {"ic09", 512}, {"ic14", 512}, {"ic10", 1024}};
   const auto found = kPixels.find(type);
   return found == kPixels.end() ? 0 : found->second;
 }

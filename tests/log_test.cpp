@@ -1,8 +1,8 @@
 // The simulated desktop's log file (GORVATH_KELVO_SIM_LOG) where it cannot simply be
 // written: a device or a file that fills up, a FIFO with and without a reader.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +68,9 @@ TEST(Log, AFifoIsTakenOnlyWhileItHasAReader) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   // Without a reader the program refuses it at once rather than waiting for one.
-  const Finished refused = run_program(GK_PROGRAM, {"move", "2"},
-                                       {.environment = {{"GORVATH_KELVO_SIM_LOG", fifo}},
-                                        .timeout = std::chrono::seconds(10)});
+  const Finished refused =
+      run_program(GK_PROGRAM, {"move", "2"},
+                  {.environment = {{"GORVATH_KELVO_SIM_LOG", fifo}}, .timeout = std::chrono::seconds(10)});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
   std::string quoted = fifo;
@@ -87,7 +87,8 @@ TEST(Log, AFifoIsTakenOnlyWhileItHasAReader) {
   EXPECT_EQ(run.err, "");
   std::string arrived;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) arrived.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+    arrived.append(buffer, static_cast<std::size_t>(got));
   ::close(reader);
   EXPECT_NE(arrived.find("\"event\":\"dock\""), std::string::npos) << arrived;
   expect_whole_events(arrived);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -59,8 +58,8 @@ const std::string kBuiltIn =
     R"({"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true, "mode": [1512, 3024], "name": "Built-in Retina Display"})";
 const std::string kMonitorUuid = "6f1d2c3b-0000-4000-8000-00000000a002";
 std::string monitor(int id, const std::string& bounds = "[1512, 0, 1920, 1080]") {
-  return R"({"id": )" + std::to_string(id) + R"(, "bounds": )" + bounds +
-         R"(, "name": "27-inch Monitor", "uuid": ")" + kMonitorUuid + R"("})";
+  return R"({"id": )" + std::to_string(id) + R"(, "bounds": )" + bounds + R"(, "name": "27-inch Monitor", "uuid": ")" +
+         kMonitorUuid + R"("})";
 }
 
 // A scenario on the two displays (the Dock on display 1) with these further fields and
@@ -85,7 +84,11 @@ const std::string kQuit = R"({"choose": "Quit Gorvath Kelvo"})";
 
 // Menu items as the log lists them.
 json header(const std::string& text, const char* symbol, const char* tint) {
-  return json::object({{"title", text}, {"enabled", false}, {"action", nullptr}, {"tag", 0}, {"checked", false},
+  return json::object({{"title", text},
+                       {"enabled", false},
+                       {"action", nullptr},
+                       {"tag", 0},
+                       {"checked", false},
                        {"view", json::object({{"text", text}, {"symbol", symbol}, {"tint", tint}})}});
 }
 json off() { return header("Dock pinning off", "pin", "secondaryLabelColor"); }
@@ -147,21 +150,22 @@ TEST(MenuBar, PinUnplugAndReplugUnderAnotherIdThenQuitWhilePinned) {
       {"displays": )" + replugged + R"(}, {"wait_for": {"taps": 1}}, {"pointer": [700, 981], "delta": [0, 4]},
       {"open_menu": true}, )" + kQuit));
   expect_quit_cleanly(run);
-  expect_menus(run, {
-      // The first opening also shows the menu the start-up filled once.
-      idle_menu(),
-      // Choosing opens the menu too.
-      idle_menu(),
-      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true), separator(), unpin_item(),
-            login_item(), quit_item()}),
-      menu({waiting("27-inch Monitor"), line("Connect a second display in extended mode."), separator(),
-            built_in(false), separator(), action("Cancel Auto-Repin", "unpin:"), login_item(), quit_item()}),
-      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(), unpin_item(),
-            login_item(), quit_item()}),
-      // Quit is chosen from the same menu.
-      menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(), unpin_item(),
-            login_item(), quit_item()}),
-  });
+  expect_menus(
+      run, {
+               // The first opening also shows the menu the start-up filled once.
+               idle_menu(),
+               // Choosing opens the menu too.
+               idle_menu(),
+               menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true), separator(),
+                     unpin_item(), login_item(), quit_item()}),
+               menu({waiting("27-inch Monitor"), line("Connect a second display in extended mode."), separator(),
+                     built_in(false), separator(), action("Cancel Auto-Repin", "unpin:"), login_item(), quit_item()}),
+               menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(),
+                     unpin_item(), login_item(), quit_item()}),
+               // Quit is chosen from the same menu.
+               menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(7, true), separator(),
+                     unpin_item(), login_item(), quit_item()}),
+           });
   // The hold rewrote the pushes against display 1's Dock edge, both times.
   int rewritten = 0;
   for (const auto& p : run.events("pointer")) rewritten += p["by"] == "user" && p["rewritten"] == true ? 1 : 0;
@@ -200,7 +204,8 @@ TEST(MenuBar, OpenAtLoginFollowsTheSystemsLoginItem) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const BundleRun run = run_bundle(scenario(R"({"open_menu": true}, {"choose": "Open at Login"}, {"open_menu": true},
-                                                 {"login_item": "enabled"}, {"open_menu": true}, )" + kQuit,
+                                                 {"login_item": "enabled"}, {"open_menu": true}, )" +
+                                                  kQuit,
                                               R"("login_item": )" + row.login_item));
     expect_quit_cleanly(run);
     const auto menus = run.menus();
@@ -306,10 +311,10 @@ TEST(MenuBar, AnEndIsActedOnSoonWhateverTheDockDoes) {
   for (const char* answer : {"5000", R"("never")", "240"}) {
     for (const char* ender : {R"({"signal": "TERM"})", R"({"terminate": true})"}) {
       SCOPED_TRACE(std::string(answer) + ", " + ender);
-      const BundleRun run = run_bundle(
-          with(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"pointer": [2472, 1067]}}, )" + std::string(ender)),
-               R"("dock": {"display": 1})",
-               std::string(R"("dock": {"display": 1, "follows": false, "ax": {"answer_ms": )") + answer + "}}"));
+      const BundleRun run = run_bundle(with(
+          scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"pointer": [2472, 1067]}}, )" + std::string(ender)),
+          R"("dock": {"display": 1})",
+          std::string(R"("dock": {"display": 1, "follows": false, "ax": {"answer_ms": )") + answer + "}}"));
       expect_quit_cleanly(run);
       const auto moves = run.events("pointer");
       ASSERT_GE(moves.size(), 2u);
@@ -326,10 +331,12 @@ TEST(MenuBar, AnEndIsActedOnSoonWhateverTheDockDoes) {
 TEST(MenuBar, APermissionTakenAwayDuringTheMoveLeavesThePointerHome) {
   // The system drops the pushes once the permission goes: the pointer is not the user's, so
   // the move puts it back, and the menu shows the refusal.
-  const BundleRun run = run_bundle(with(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"pointer": [2472, 1067]}},
+  const BundleRun run =
+      run_bundle(with(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"pointer": [2472, 1067]}},
                                                     {"post_events": false}, {"wait_for": {"pointer": [756, 491]}},
-                                                    {"delay_ms": 200, "open_menu": true}, )" + kQuit),
-                                        R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})"));
+                                                    {"delay_ms": 200, "open_menu": true}, )" +
+                               kQuit),
+                      R"("dock": {"display": 1})", R"("dock": {"display": 1, "follows": false})"));
   expect_quit_cleanly(run);
   EXPECT_TRUE(run.events("wait_timeout").empty());
   const auto moves = run.events("pointer");
@@ -337,10 +344,11 @@ TEST(MenuBar, APermissionTakenAwayDuringTheMoveLeavesThePointerHome) {
   EXPECT_EQ(moves.back()["by"], "warp");
   const auto menus = run.menus();
   ASSERT_EQ(menus.size(), 3u);
-  EXPECT_EQ(menus[1], menu({off(), line("permission to post pointer events required. Select a display to try again."),
-                            line("Allow posting pointer events to move the Dock."), separator(), built_in(),
-                            monitor_item(), separator(), action("Open Accessibility Settings\u2026", "openAccessibility:"),
-                            login_item(), quit_item()}));
+  EXPECT_EQ(menus[1],
+            menu({off(), line("permission to post pointer events required. Select a display to try again."),
+                  line("Allow posting pointer events to move the Dock."), separator(), built_in(), monitor_item(),
+                  separator(), action("Open Accessibility Settings\u2026", "openAccessibility:"), login_item(),
+                  quit_item()}));
 }
 
 TEST(MenuBar, ASignalAsTheStatusItemAppearsIsHeard) {
@@ -410,9 +418,10 @@ TEST(MenuBar, SigtermEndsItWhicheverPartOfItsSignalSetUpTheSystemRefuses) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     // The same refusal may stop the pin too; the signal comes either way.
-    const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"dock": 2}, "timeout_ms": 2000},
+    const BundleRun run =
+        run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"dock": 2}, "timeout_ms": 2000},
                                                  {"delay_ms": 200, "signal": "TERM"})",
-                                              R"("faults": )" + row.faults));
+                            R"("faults": )" + row.faults));
     if (row.gracefully) {
       expect_quit_cleanly(run);
     } else {
@@ -433,31 +442,34 @@ TEST(MenuBar, AnAutomaticRepinRefusedForTheSameReasonTheMenuGivesShowsItOnce) {
   // menu shows as its reason line anyway.
   const std::string mirrored_panel =
       R"({"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true, "name": "Built-in Retina Display", "mirror": "m"})";
-  const std::string mirrored_monitor = R"({"id": 7, "bounds": [0, 0, 1512, 982], "name": "27-inch Monitor", "uuid": ")" +
-                                       kMonitorUuid + R"(", "mirror": "m"})";
+  const std::string mirrored_monitor =
+      R"({"id": 7, "bounds": [0, 0, 1512, 982], "name": "27-inch Monitor", "uuid": ")" + kMonitorUuid +
+      R"(", "mirror": "m"})";
   const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"displays": [)" + kBuiltIn + R"(]},
-      {"displays": [)" + mirrored_panel + ", " + mirrored_monitor + R"(]}, {"open_menu": true}, )" + kQuit));
+      {"displays": [)" + mirrored_panel + ", " +
+                                            mirrored_monitor + R"(]}, {"open_menu": true}, )" + kQuit));
   expect_quit_cleanly(run);
   const auto menus = run.menus();
   ASSERT_GE(menus.size(), 2u);
   const json mirroring = line("Turn off display mirroring in System Settings \u2192 Displays.");
-  EXPECT_EQ(menus[menus.size() - 2], menu({off(), mirroring, separator(), built_in(false),
-                                           display("27-inch Monitor", 7, false), separator(), login_item(), quit_item()}));
+  EXPECT_EQ(menus[menus.size() - 2],
+            menu({off(), mirroring, separator(), built_in(false), display("27-inch Monitor", 7, false), separator(),
+                  login_item(), quit_item()}));
 }
 
 TEST(MenuBar, PinChooseAgainAndUnpin) {
   const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"choose": "27-inch Monitor"}, {"choose": "Unpin Dock"},
       {"open_menu": true}, )" + kQuit));
   expect_quit_cleanly(run);
-  const json pinned_menu = menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true),
-                                 separator(), unpin_item(), login_item(), quit_item()});
+  const json pinned_menu = menu({pinned("27-inch Monitor"), separator(), built_in(), monitor_item(2, true), separator(),
+                                 unpin_item(), login_item(), quit_item()});
   expect_menus(run, {
-      idle_menu(),
-      pinned_menu,  // choosing the pinned display again changes nothing
-      pinned_menu,
-      idle_menu(),
-      idle_menu(),
-  });
+                        idle_menu(),
+                        pinned_menu,  // choosing the pinned display again changes nothing
+                        pinned_menu,
+                        idle_menu(),
+                        idle_menu(),
+                    });
   const auto chosen = run.events("choose");
   ASSERT_EQ(chosen.size(), 4u);
   for (const auto& c : chosen) EXPECT_EQ(c["ok"], true) << c;
@@ -531,8 +543,8 @@ TEST(MenuBar, AMoveInProgressOrADisplayWithoutUuidIsNotAwaited) {
   // A display without a UUID cannot be recognised when it comes back.
   const std::string no_uuid = R"({"id": 2, "bounds": [1512, 0, 1920, 1080], "name": "27-inch Monitor", "uuid": null})";
   const BundleRun run = run_bundle(R"({"displays": [)" + kBuiltIn + ", " + no_uuid +
-                             R"(], "cpu": 0, "dock": {"display": 1}, "script": [)" + kPinMonitor +
-                             R"(, {"displays": [)" + kBuiltIn + R"(]}, {"open_menu": true}, )" + kQuit + "]}");
+                                   R"(], "cpu": 0, "dock": {"display": 1}, "script": [)" + kPinMonitor +
+                                   R"(, {"displays": [)" + kBuiltIn + R"(]}, {"open_menu": true}, )" + kQuit + "]}");
   expect_quit_cleanly(run);
   const auto menus = run.menus();
   ASSERT_EQ(menus.size(), 3u);
@@ -541,7 +553,8 @@ TEST(MenuBar, AMoveInProgressOrADisplayWithoutUuidIsNotAwaited) {
 
 TEST(MenuBar, CancelAutoRepinForgetsTheDisplay) {
   const BundleRun run = run_bundle(scenario(kPinMonitor + R"(, {"displays": [)" + kBuiltIn + R"(]},
-      {"choose": "Cancel Auto-Repin"}, {"displays": [)" + kBuiltIn + ", " + monitor(9) + R"(]},
+      {"choose": "Cancel Auto-Repin"}, {"displays": [)" +
+                                            kBuiltIn + ", " + monitor(9) + R"(]},
       {"open_menu": true}, )" + kQuit));
   expect_quit_cleanly(run);
   const auto menus = run.menus();
@@ -575,24 +588,29 @@ TEST(MenuBar, WithoutAccessibilityTheMenuLeadsToTheSettings) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"choose": "Open Accessibility Settings…"}, )" +
-                                                  row.granted + R"(, {"open_menu": true}, )" + kQuit,
-                                              row.desktop));
+    const BundleRun run =
+        run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"choose": "Open Accessibility Settings…"}, )" +
+                                row.granted + R"(, {"open_menu": true}, )" + kQuit,
+                            row.desktop));
     expect_quit_cleanly(run);
-    const std::vector<json> untrusted_tail{separator(), built_in(), monitor_item(), separator(),
-                                          action("Open Accessibility Settings\u2026", "openAccessibility:"),
-                                          login_item(), quit_item()};
+    const std::vector<json> untrusted_tail{separator(),
+                                           built_in(),
+                                           monitor_item(),
+                                           separator(),
+                                           action("Open Accessibility Settings\u2026", "openAccessibility:"),
+                                           login_item(),
+                                           quit_item()};
     std::vector<json> first{off(), line(row.line)};
     first.insert(first.end(), untrusted_tail.begin(), untrusted_tail.end());
     std::vector<json> second{off(), line(row.message), line(row.line)};
     second.insert(second.end(), untrusted_tail.begin(), untrusted_tail.end());
     expect_menus(run, {
-        menu(first),
-        menu(second),
-        // Granted now: the hint is gone and so are the Accessibility items.
-        idle_menu(),
-        idle_menu(),
-    });
+                          menu(first),
+                          menu(second),
+                          // Granted now: the hint is gone and so are the Accessibility items.
+                          idle_menu(),
+                          idle_menu(),
+                      });
     EXPECT_EQ(run.events("accessibility_prompt").size(), 1u);
     EXPECT_EQ(run.events("post_events_prompt").size(), row.post_prompts);
     const auto opened = run.events("open_url");
@@ -611,13 +629,15 @@ TEST(MenuBar, RefusedPostingItPinsADockThatNeedsNoMoveAndRefusesAMove) {
       // A pointer movement goes through the pin's tap only once the hold serves it.
       scenario(R"({"choose": "Built-in Retina Display"}, {"wait_for": {"taps": 1}}, {"pointer": [700, 500]},
                   {"choose": "27-inch Monitor"},
-                  {"open_menu": true}, )" + kQuit,
+                  {"open_menu": true}, )" +
+                   kQuit,
                R"("post_events": false)"));
   expect_quit_cleanly(run);
   const json posting = line("Allow posting pointer events to move the Dock.");
   const json settings = action("Open Accessibility Settings\u2026", "openAccessibility:");
-  const json pinned_menu = menu({pinned("Built-in Retina Display"), posting, separator(), display("Built-in Retina Display", 1, true, true),
-                                 monitor_item(), separator(), settings, unpin_item(), login_item(), quit_item()});
+  const json pinned_menu =
+      menu({pinned("Built-in Retina Display"), posting, separator(), display("Built-in Retina Display", 1, true, true),
+            monitor_item(), separator(), settings, unpin_item(), login_item(), quit_item()});
   const auto menus = run.menus();
   ASSERT_EQ(menus.size(), 4u);
   EXPECT_EQ(menus[1], pinned_menu);
@@ -638,7 +658,8 @@ TEST(MenuBar, AWorkerThatFailsLeavesItsMessage) {
   // while the worker ends; every opening shows it moving until it is seen to have failed.
   const BundleRun run = run_bundle(scenario(R"({"choose": "27-inch Monitor"}, {"wait_for": {"dock": 2}},
       {"open_menu": true}, {"delay_ms": 300, "open_menu": true}, {"delay_ms": 300, "open_menu": true},
-      {"delay_ms": 600, "open_menu": true}, )" + kQuit, R"("faults": {"event_tap": true})"));
+      {"delay_ms": 600, "open_menu": true}, )" + kQuit,
+                                            R"("faults": {"event_tap": true})"));
   expect_quit_cleanly(run);
   const auto menus = run.menus();
   ASSERT_EQ(menus.size(), 6u);
@@ -695,8 +716,8 @@ TEST(MenuBar, TheStatusItemShowsTheHorseOrTheName) {
 TEST(MenuBar, SleepPutsARunningHorseToRest) {
   // By the time the Mac sleeps the horse runs at the load it has sampled; the menu opened
   // right after shows where the button stands then.
-  const BundleRun run = run_bundle(
-      with(scenario(R"({"delay_ms": 2500, "sleep": true}, {"open_menu": true}, )" + kQuit), R"("cpu": 0)", R"("cpu": 60)"));
+  const BundleRun run = run_bundle(with(scenario(R"({"delay_ms": 2500, "sleep": true}, {"open_menu": true}, )" + kQuit),
+                                        R"("cpu": 0)", R"("cpu": 60)"));
   expect_quit_cleanly(run);
   const long opened = run.index_of("menu");
   ASSERT_GE(opened, 0);
@@ -711,11 +732,10 @@ TEST(MenuBar, SleepPutsARunningHorseToRest) {
 
 TEST(MenuBar, TheBundleIsAnAgentApplication) {
   const std::string plist = testing::read_file(std::string(GK_BUNDLE) + "/Contents/Info.plist");
-  for (const char* entry : {"<key>LSUIElement</key>\n\t<true/>",
-                            "<key>CFBundleExecutable</key>\n\t<string>gorvath-kelvo</string>",
-                            "<key>CFBundleShortVersionString</key>\n\t<string>0.0.2</string>",
-                            "<key>CFBundleName</key>\n\t<string>Gorvath Kelvo</string>",
-                            "<key>CFBundleIdentifier</key>"}) {
+  for (const char* entry :
+       {"<key>LSUIElement</key>\n\t<true/>", "<key>CFBundleExecutable</key>\n\t<string>gorvath-kelvo</string>",
+        "<key>CFBundleShortVersionString</key>\n\t<string>0.0.2</string>",
+        "<key>CFBundleName</key>\n\t<string>Gorvath Kelvo</string>", "<key>CFBundleIdentifier</key>"}) {
     EXPECT_NE(plist.find(entry), std::string::npos) << entry;
   }
 }
@@ -736,8 +756,8 @@ TEST(MenuBar, TheFaceFollowsThePathTheProgramWasStartedBy) {
       {"a link into the bundle", root / "links/tool", true, false},
       {"in a bundle spelt in capitals", root / "Tool.APP/Contents/MacOS/tool", false, false},
   };
-  const std::string desktop = testing::write_file(testing::scratch_path("scenario.json"),
-                                                  scenario(R"({"choose": "Quit Gorvath Kelvo"})"));
+  const std::string desktop =
+      testing::write_file(testing::scratch_path("scenario.json"), scenario(R"({"choose": "Quit Gorvath Kelvo"})"));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     fs::create_directories(row.path.parent_path());
@@ -747,9 +767,9 @@ TEST(MenuBar, TheFaceFollowsThePathTheProgramWasStartedBy) {
       fs::copy_file(GK_BUNDLE_PROGRAM, row.path);
     }
     const std::string log = testing::scratch_path("log.jsonl");
-    const Finished run = testing::run_program(
-        row.path.string(), {},
-        {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", desktop}, {"GORVATH_KELVO_SIM_LOG", log}}});
+    const Finished run =
+        testing::run_program(row.path.string(), {},
+                             {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", desktop}, {"GORVATH_KELVO_SIM_LOG", log}}});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string logged = testing::read_file(log);
     EXPECT_EQ(logged.find("\"event\":\"terminate\"") != std::string::npos, row.menu_bar) << logged;

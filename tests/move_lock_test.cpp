@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-
 #include "support/process.h"
 
 namespace gorvath_kelvo {
 namespace {
-
 
 using Outcome = testing::ScenarioRun;
 
@@ -31,8 +29,7 @@ const std::string kReport =
     "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
     "Observed Dock: display 1\n";
 
-const std::string kRestored =
-    "Pointer restored: CGPoint { x: 700.0, y: 500.0 } -> CGPoint { x: 700.0, y: 500.0 }\n";
+const std::string kRestored = "Pointer restored: CGPoint { x: 700.0, y: 500.0 } -> CGPoint { x: 700.0, y: 500.0 }\n";
 
 // Whether `text` is an elapsed time as the mover prints it: digits, maybe a fraction, a unit.
 bool is_elapsed(std::string_view text) {
@@ -43,7 +40,8 @@ bool is_elapsed(std::string_view text) {
     const auto digits = [](std::string_view part) {
       return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    return point == std::string_view::npos ? digits(text) : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+    return point == std::string_view::npos ? digits(text)
+                                           : digits(text.substr(0, point)) && digits(text.substr(point + 1));
   }
   return false;
 }
@@ -116,9 +114,10 @@ TEST(MoveCommand, RefusesToMoveWhenTheSystemWouldDropItsEvents) {
   for (const char* command : {"move", "lock"}) {
     SCOPED_TRACE(command);
     const Outcome run = run_on("{" + kDisplays + R"(, "post_events": false})", {command, "2"});
-    EXPECT_EQ(run.process.out, "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
-                               "Posting pointer events: false\n" +
-                                   kReport.substr(kReport.find('\n') + 1));
+    EXPECT_EQ(run.process.out,
+              "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
+              "Posting pointer events: false\n" +
+                  kReport.substr(kReport.find('\n') + 1));
     EXPECT_EQ(run.process.err, error_line("permission to post pointer events required"));
     EXPECT_EQ(run.process.status, 1);
     EXPECT_TRUE(run.events("pointer").empty());
@@ -133,7 +132,8 @@ TEST(MoveCommand, APermissionTakenAwayDuringTheMoveIsNotTheUsersHand) {
   for (const char* revoked : {R"({"post_events": false})", R"({"accessibility": false})"}) {
     SCOPED_TRACE(revoked);
     const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
-                               {"wait_for": {"pointer": [2472, 1067]}}, )" + revoked + "]}",
+                               {"wait_for": {"pointer": [2472, 1067]}}, )" +
+                                   revoked + "]}",
                                {"move", "2"});
     EXPECT_EQ(run.process.out, kReport + kRestored);
     EXPECT_EQ(run.process.err, error_line("permission to post pointer events required"));
@@ -174,10 +174,10 @@ TEST(MoveCommand, InterruptScenarioFile) {
 TEST(MoveCommand, GivesUpWhenTheUserTakesThePointer) {
   const Outcome run = run_on("{" + kDisplays + R"(, "dock": {"follows": false}, "script": [
                              {"wait_for": {"pointer": [2472, 1071]}}, {"pointer": [100, 100]}]})",
-                         {"move", "2"});
+                             {"move", "2"});
   EXPECT_EQ(run.process.out, kReport);
   EXPECT_EQ(run.process.err, error_line("cancelled by pointer input; retained CGPoint { x: 100.0, y: 100.0 } (last "
-                                         "requested CGPoint { x: 2472.0, y: 1071.0 })"));
+                                        "requested CGPoint { x: 2472.0, y: 1071.0 })"));
   EXPECT_EQ(run.process.status, 1);
   EXPECT_EQ(run.events("pointer").back()["by"], "user");
 }
@@ -253,8 +253,9 @@ TEST(LockCommand, HoldsAgainstTheUsersPushesUntilAReleaseSignal) {
                                {"pointer": [700, 981], "delta": [0, 4]},
                                {"pointer": [700, 981], "delta": [0, 4]},
                                {"pointer": [700, 981], "delta": [0, 4]},
-                               {"signal": ")" + signal + R"("}]})",
-                           {"lock", "2"});
+                               {"signal": ")" +
+                                   signal + R"("}]})",
+                               {"lock", "2"});
     ASSERT_TRUE(run.process.out.starts_with(kReport)) << run.process.out;
     const std::string after = run.process.out.substr(kReport.size());
     const std::string tail = locked_line(2, run.process.pid) + "Released display 2\n";
@@ -296,8 +297,8 @@ TEST(LockCommand, ADragIsNotConstrained) {
 }
 
 TEST(LockCommand, HoldsADockThatIsAlreadyThere) {
-  const Outcome run = run_on("{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"signal": "USR1"}]})",
-                         {"lock", "1"});
+  const Outcome run =
+      run_on("{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"signal": "USR1"}]})", {"lock", "1"});
   EXPECT_EQ(run.process.out,
             kReport + "Dock already on display 1\n" + locked_line(1, run.process.pid) + "Released display 1\n");
   EXPECT_EQ(run.process.status, 0);
@@ -323,10 +324,9 @@ TEST(LockCommand, EndsWhenTheSystemDisablesTheTap) {
   };
   const Row rows[] = {
       {"by timeout", testing::read_file(scenario_file("lock-tap-disabled.json")), "timeout"},
-      {"by user input",
-       "{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"disable_taps": "user_input"}]})", "user_input"},
-      {"callback given no time",
-       "{" + kDisplays + R"(, "faults": {"tap_timeout_ms": 0},
+      {"by user input", "{" + kDisplays + R"(, "script": [{"wait_for": {"taps": 1}}, {"disable_taps": "user_input"}]})",
+       "user_input"},
+      {"callback given no time", "{" + kDisplays + R"(, "faults": {"tap_timeout_ms": 0},
           "script": [{"wait_for": {"taps": 1}}, {"pointer": [700, 981], "delta": [0, 4]}]})",
        "timeout"},
   };
@@ -367,8 +367,7 @@ TEST(LockCommand, FailsCleanlyWhenTheSystemRefuses) {
       {"no descriptor object", R"({"fd_object": true})", "cannot monitor release requests", true, false},
       {"no descriptor source", R"({"fd_source": true})", "cannot attach release signal", true, false},
       {"no event tap", R"({"event_tap": true})", "permission to filter pointer events required", true, false},
-      {"no run-loop source for the tap", R"({"tap_source": true})", "no run-loop source for the event tap", true,
-       true},
+      {"no run-loop source for the tap", R"({"tap_source": true})", "no run-loop source for the event tap", true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -53,7 +53,8 @@ TEST(Report, LineByLine) {
        "Baseline unavailable: mirrored displays\n"
        "Observed Dock: unknown (Dock list outside independent display bounds)\n"},
       {"separate Spaces off, Dock on the right",
-       "{\"displays\": [" + a + ", " + b + R"(], "separate_spaces": false, "dock": {"orientation": "right", "display": 2}})",
+       "{\"displays\": [" + a + ", " + b +
+           R"(], "separate_spaces": false, "dock": {"orientation": "right", "display": 2}})",
        "Dock edge: Right; separate Spaces: false; Accessibility: true\n"
        "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint shared\n"
        "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
@@ -86,14 +87,15 @@ TEST(Report, LineByLine) {
        "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
        "Observed Dock: unknown (Accessibility permission required for the launching app)\n"},
       // Trusted, and still refused posting events: the one case with a line of its own.
-      {"Accessibility granted, posting events refused", "{\"displays\": [" + a + ", " + b + R"(], "post_events": false})",
+      {"Accessibility granted, posting events refused",
+       "{\"displays\": [" + a + ", " + b + R"(], "post_events": false})",
        "Dock edge: Bottom; separate Spaces: true; Accessibility: true\n"
        "Posting pointer events: false\n"
        "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
        "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
        "Observed Dock: display 1\n"},
-      {"neither, the two answers agreeing", "{\"displays\": [" + a + ", " + b +
-                                                R"(], "accessibility": false, "post_events": false})",
+      {"neither, the two answers agreeing",
+       "{\"displays\": [" + a + ", " + b + R"(], "accessibility": false, "post_events": false})",
        "Dock edge: Bottom; separate Spaces: true; Accessibility: false\n"
        "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"
        "display 2: external 1920x1080 at (1512, 0), scale 1, mirrored false, edge midpoint exposed\n"
@@ -123,7 +125,8 @@ TEST(Report, FailuresBeforeTheFirstLine) {
       {"display query", R"({"faults": {"display_list": 1001}})", "Error: \"display query failed: 1001\"\n"},
       {"negative display query code", R"({"faults": {"display_list": -5}})", "Error: \"display query failed: -5\"\n"},
       {"unknown orientation", R"({"dock": {"orientation": "top"}})", "Error: \"unknown Dock orientation: top\"\n"},
-      {"orientation not a text", R"({"dock": {"orientation": true}})", "Error: \"invalid Dock orientation preference\"\n"},
+      {"orientation not a text", R"({"dock": {"orientation": true}})",
+       "Error: \"invalid Dock orientation preference\"\n"},
       {"orientation text is escaped",
        R"({"dock": {"orientation": "a\"b\\c\nd\te\r\u0000 e\u0301 \u200b\u2028 \u00e9\u2192\u2026\u65e5\u0007"}})",
        "Error: \"unknown Dock orientation: a\\\"b\\\\c\\nd\\te\\r\\0 e\\u{301} \\u{200b}\\u{2028} \u00e9\u2192\u2026\u65e5\\u{7}\"\n"},
@@ -197,7 +200,9 @@ TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
   // Larger than the limit without writing it: a file with a hole.
   const std::string huge = testing::write_file(testing::scratch_path("huge.json"), "{}");
   ASSERT_EQ(::truncate(huge.c_str(), (16 << 20) + 1), 0);
-  const auto file = [](const std::string& text) { return testing::write_file(testing::scratch_path("bad.json"), text); };
+  const auto file = [](const std::string& text) {
+    return testing::write_file(testing::scratch_path("bad.json"), text);
+  };
   struct Row {
     const char* name;
     std::string path;
@@ -226,8 +231,9 @@ TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto run = run_program(GK_PROGRAM, {"move", "2"},
-                           {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", row.path}}, .timeout = std::chrono::seconds(10)});
+    auto run =
+        run_program(GK_PROGRAM, {"move", "2"},
+                    {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", row.path}}, .timeout = std::chrono::seconds(10)});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     const std::string prefix = "gorvath-kelvo: scenario \"" + row.path + "\": " + row.problem;
@@ -247,9 +253,9 @@ TEST(Scenario, ABadScenarioEndsAtOnceWithStatusTwoAndOneCleanLine) {
 
 TEST(Scenario, TheLogIsCreatedAndTruncated) {
   std::string log = testing::write_file(testing::scratch_path("log.jsonl"), "stale\n");
-  std::string scenario =
-      testing::write_file(testing::scratch_path("s.json"), R"({"accessibility": false})");
-  auto run = run_program(GK_PROGRAM, {}, {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario}, {"GORVATH_KELVO_SIM_LOG", log}}});
+  std::string scenario = testing::write_file(testing::scratch_path("s.json"), R"({"accessibility": false})");
+  auto run = run_program(GK_PROGRAM, {},
+                         {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario}, {"GORVATH_KELVO_SIM_LOG", log}}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(testing::read_file(log).find("stale"), std::string::npos);
 }

@@ -194,9 +194,7 @@ TEST(Structure, CyclesOfHeadersWithTheirSourcesAreFoundAndNothingElse) {
       {"two separate cycles",
        {{"x/a.cpp", {"x/b.h"}}, {"x/b.cpp", {"x/a.h"}}, {"y/c.cpp", {"y/d.h"}}, {"y/d.h", {"y/c.h"}}},
        {{"x/a", "x/b"}, {"y/c", "y/d"}}},
-      {"the same names in two folders",
-       {{"x/a.cpp", {"y/a.h"}}, {"y/a.cpp", {"x/b.h"}}},
-       {}},
+      {"the same names in two folders", {{"x/a.cpp", {"y/a.h"}}, {"y/a.cpp", {"x/b.h"}}}, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -230,7 +228,8 @@ std::map<std::string, std::set<std::string>> modules_used() {
     for (std::string used; std::getline(list, used, ';');) uses.insert(used);
   }
   std::map<std::string, std::set<std::string>> closed;
-  std::function<const std::set<std::string>&(const std::string&)> close = [&](const std::string& name) -> const std::set<std::string>& {
+  std::function<const std::set<std::string>&(const std::string&)> close =
+      [&](const std::string& name) -> const std::set<std::string>& {
     if (auto it = closed.find(name); it != closed.end()) return it->second;
     std::set<std::string> all;
     for (const auto& used : direct[name]) {
@@ -319,7 +318,8 @@ TEST(Structure, TheSimulationsTopLevelMirrorsThePlatformHeaders) {
       if (!machinery.contains(name)) continue;
       for (const auto& inner : fs::recursive_directory_iterator(entry.path())) {
         if (inner.is_regular_file()) {
-          EXPECT_FALSE(headers.contains(unit_name(inner.path()))) << inner.path() << " is named after a platform header";
+          EXPECT_FALSE(headers.contains(unit_name(inner.path())))
+              << inner.path() << " is named after a platform header";
         }
       }
     } else {

@@ -3,8 +3,8 @@
  * 1003.1, spawn.h), with posix_spawn_file_actions_addchdir_np as macOS 10.15 added it; the
  * two attribute types are opaque pointers on macOS. Only compiled against, never linked. */
 #pragma once
-#include <sys/types.h>
 #include <signal.h>
+#include <sys/types.h>
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -20,8 +20,8 @@ int posix_spawn_file_actions_init(posix_spawn_file_actions_t* file_actions);
 int posix_spawn_file_actions_destroy(posix_spawn_file_actions_t* file_actions);
 int posix_spawn_file_actions_addclose(posix_spawn_file_actions_t* file_actions, int fildes);
 int posix_spawn_file_actions_adddup2(posix_spawn_file_actions_t* file_actions, int fildes, int newfildes);
-int posix_spawn_file_actions_addopen(posix_spawn_file_actions_t* file_actions, int fildes, const char* path,
-                                     int oflag, mode_t mode);
+int posix_spawn_file_actions_addopen(posix_spawn_file_actions_t* file_actions, int fildes, const char* path, int oflag,
+                                     mode_t mode);
 int posix_spawn_file_actions_addchdir_np(posix_spawn_file_actions_t* file_actions, const char* path);
 int posix_spawnattr_init(posix_spawnattr_t* attr);
 int posix_spawnattr_destroy(posix_spawnattr_t* attr);

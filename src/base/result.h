@@ -20,9 +20,8 @@ using Status = Result<void>;
 /// The failure branch of a Result, spelled the way call sites read best:
 /// `return fail("display not connected");` or `return fail(kMessageConstant);`.
 template <class Text>
-  requires std::constructible_from<std::string, Text>
-std::unexpected<std::string> fail(Text&& message) {
-  return std::unexpected<std::string>(std::string(std::forward<Text>(message)));
-}
+  requires std::constructible_from<std::string, Text> std::unexpected<std::string> fail(Text&& message) {
+    return std::unexpected<std::string>(std::string(std::forward<Text>(message)));
+  }
 
 }  // namespace gorvath_kelvo

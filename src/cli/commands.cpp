@@ -4,8 +4,8 @@
 #include <csignal>
 #include <memory>
 
-#include "layout/baseline.h"
 #include "cli/lock.h"
+#include "layout/baseline.h"
 #include "movement/move.h"
 #include "platform/posix.h"
 #include "text/output.h"

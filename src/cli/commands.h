@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "layout/screen.h"
-#include "dock/desktop.h"
 #include "base/result.h"
+#include "dock/desktop.h"
+#include "layout/screen.h"
 
 namespace gorvath_kelvo::cli {
 

@@ -12,7 +12,7 @@
 namespace gorvath_kelvo::cli {
 
 Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-             const std::atomic<bool>& stop, const std::atomic<bool>& signalled) {
+                     const std::atomic<bool>& stop, const std::atomic<bool>& signalled) {
   auto pair = platform::socket_pair();
   if (!pair) return Outcome::failure(text::os_error(pair.error()));
   if (const auto writers = lock::add_signal_byte_writers(kReleaseSignals, pair->second.get()); writers.error != 0) {
@@ -21,7 +21,8 @@ Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId 
   // Read after the writers are in place: a signal before them is seen here, one after them
   // writes its own byte.
   if (signalled.load()) {
-    if (int error = platform::write_all(pair->second.get(), "r"); error != 0) return Outcome::failure(text::os_error(error));
+    if (int error = platform::write_all(pair->second.get(), "r"); error != 0)
+      return Outcome::failure(text::os_error(error));
   }
   lock::serve_interactively();
   const auto announce = [locked] {

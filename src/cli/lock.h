@@ -31,6 +31,6 @@ inline constexpr int kReleaseSignals[] = {SIGUSR1, SIGINT, SIGTERM, SIGHUP};
 /// ends in failure with its "{} (os error {})" text. A line that cannot be written does not
 /// change the outcome.
 Outcome lock_display(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-             const std::atomic<bool>& stop, const std::atomic<bool>& signalled);
+                     const std::atomic<bool>& stop, const std::atomic<bool>& signalled);
 
 }  // namespace gorvath_kelvo::cli

@@ -17,12 +17,9 @@ std::string_view yes_no(bool value) { return value ? "true" : "false"; }
 
 std::string_view baseline_line(layout::Unmet unmet) {
   switch (unmet) {
-    case layout::Unmet::Mirroring:
-      return "Baseline unavailable: mirrored displays\n";
-    case layout::Unmet::OneDisplay:
-      return "Baseline unavailable: two independent displays required\n";
-    case layout::Unmet::SeparateSpacesOff:
-      return "Baseline unavailable: separate Spaces disabled\n";
+    case layout::Unmet::Mirroring: return "Baseline unavailable: mirrored displays\n";
+    case layout::Unmet::OneDisplay: return "Baseline unavailable: two independent displays required\n";
+    case layout::Unmet::SeparateSpacesOff: return "Baseline unavailable: separate Spaces disabled\n";
   }
   return {};
 }
@@ -47,9 +44,9 @@ Result<dock::Desktop> report() {
   if (!desktop) return fail(desktop.error().message_for(kQueryFailed));
   const bool trusted = dock::is_trusted();
 
-  auto printed = text::print("Dock edge: " + std::string(layout::edge_name(desktop->edge)) + "; separate Spaces: " +
-                             std::string(yes_no(desktop->separate_spaces)) + "; Accessibility: " +
-                             std::string(yes_no(trusted)) + "\n");
+  auto printed = text::print("Dock edge: " + std::string(layout::edge_name(desktop->edge)) +
+                             "; separate Spaces: " + std::string(yes_no(desktop->separate_spaces)) +
+                             "; Accessibility: " + std::string(yes_no(trusted)) + "\n");
   if (!printed) return fail(printed.error());
   // Trusted, the process may still be refused posting events; only then does the report say
   // so, in a line of its own, as a move would fail for it.

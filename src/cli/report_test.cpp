@@ -28,11 +28,24 @@ TEST(Report, DisplayLineRendersEveryField) {
     std::string line;
   };
   const Row rows[] = {
-      {{1, {0, 0, 1512, 982}}, true, 2.0, false, false,
+      {{1, {0, 0, 1512, 982}},
+       true,
+       2.0,
+       false,
+       false,
        "display 1: built-in 1512x982 at (0, 0), scale 2, mirrored false, edge midpoint exposed\n"},
-      {{4294967295u, {-0.0, 0.1, 1e21, 5e-324}}, false, std::nullopt, true, true,
-       "display 4294967295: external 1000000000000000000000x" + kSmallest + " at (-0, 0.1), scale unknown, mirrored true, edge midpoint shared\n"},
-      {{2, {1512, 0, 1920, 1080}}, false, 1.5, false, false,
+      {{4294967295u, {-0.0, 0.1, 1e21, 5e-324}},
+       false,
+       std::nullopt,
+       true,
+       true,
+       "display 4294967295: external 1000000000000000000000x" + kSmallest +
+           " at (-0, 0.1), scale unknown, mirrored true, edge midpoint shared\n"},
+      {{2, {1512, 0, 1920, 1080}},
+       false,
+       1.5,
+       false,
+       false,
        "display 2: external 1920x1080 at (1512, 0), scale 1.5, mirrored false, edge midpoint exposed\n"},
   };
   for (const auto& row : rows) {

@@ -32,8 +32,7 @@ TEST(Sampler, TurnsTickDifferencesIntoLoad) {
     std::vector<Reading> readings;
   };
   const Row rows[] = {
-      {"deltas 60, 20, 100, 20 give 50",
-       {ok({100, 50, 800, 50}, std::nullopt), ok({160, 70, 900, 70}, 50.0)}},
+      {"deltas 60, 20, 100, 20 give 50", {ok({100, 50, 800, 50}, std::nullopt), ok({160, 70, 900, 70}, 50.0)}},
       {"all unchanged gives none, then the same base serves",
        {ok({100, 50, 800, 50}, std::nullopt), ok({100, 50, 800, 50}, std::nullopt), ok({100, 50, 900, 50}, 0.0)}},
       {"only idle advanced", {ok({100, 50, 800, 50}, std::nullopt), ok({100, 50, 801, 50}, 0.0)}},
@@ -41,8 +40,7 @@ TEST(Sampler, TurnsTickDifferencesIntoLoad) {
       {"system and nice are busy too", {ok({0, 0, 0, 0}, std::nullopt), ok({0, 30, 60, 10}, 40.0)}},
       {"a total beyond 32 bits", {ok({0, 0, 0, 0}, std::nullopt), ok({0xC0000000, 0, 0xC0000000, 0}, 50.0)}},
       {"a wrapped user counter spoils one interval",
-       {ok({kTop - 15, 50, 800, 50}, std::nullopt), ok({16, 50, 900, 50}, std::nullopt),
-        ok({46, 50, 930, 50}, 50.0)}},
+       {ok({kTop - 15, 50, 800, 50}, std::nullopt), ok({16, 50, 900, 50}, std::nullopt), ok({46, 50, 930, 50}, 50.0)}},
       {"a wrapped idle counter", {ok({0, 0, kTop, 0}, std::nullopt), ok({10, 0, 9, 0}, std::nullopt)}},
       {"counters at the top are no wrap", {ok({kTop - 1, 0, 0, 0}, std::nullopt), ok({kTop, 0, 1, 0}, 50.0)}},
       {"a failure, then two successes",

@@ -44,9 +44,12 @@ TEST(ReadDesktop, FailsWithTheFirstProblemInItsOrder) {
   };
   const Row rows[] = {
       {"the display list, before the orientation",
-       R"({"faults": {"display_list": 1001}, "dock": {"orientation": "top"}})", false,
+       R"({"faults": {"display_list": 1001}, "dock": {"orientation": "top"}})",
+       false,
        {Kind::DisplayQuery, 1001, {}}},
-      {"the orientation, before the thread", R"({"dock": {"orientation": "top"}})", true,
+      {"the orientation, before the thread",
+       R"({"dock": {"orientation": "top"}})",
+       true,
        {Kind::Orientation, 0, "unknown Dock orientation: top"}},
       {"off the main thread", "{}", true, {Kind::NotMainThread, 0, "main thread required"}},
   };

@@ -93,8 +93,7 @@ std::string_view ax_error_name(std::int32_t error) {
 
 }  // namespace
 
-Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens,
-                                           std::optional<Bound> bound) {
+Result<layout::DisplayId> observed_display(std::span<const layout::Screen> screens, std::optional<Bound> bound) {
   const Asker asker(bound);
   if (!platform::ax_is_process_trusted()) return fail(kPermissionRequired);
   const auto dock = dock_process();

@@ -28,19 +28,36 @@ TEST(ObservedDisplay, FindsTheSingleDockListWithAUsableFrame) {
     Result<layout::DisplayId> expected;
   };
   const Row rows[] = {
-      {"unreadable role skipped", R"([{"role": null, "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [10, 1030, 900, 50]}])", 1u},
-      {"other roles never matter", R"([{"role": "AXGroup", "frame": [2000, 1030, 900, 50]}, {"role": "AXList", "frame": [2000, 1030, 900, 50]}])", 2u},
-      {"role compared exactly", R"([{"role": "axlist", "frame": [10, 1030, 900, 50]}])", fail("Dock list frame unavailable")},
-      {"zero height skipped", R"([{"role": "AXList", "frame": [10, 1030, 900, 0]}])", fail("Dock list frame unavailable")},
-      {"negative width skipped", R"([{"role": "AXList", "frame": [10, 1030, -900, 50]}])", fail("Dock list frame unavailable")},
-      {"unreadable frame skipped", R"([{"role": "AXList", "frame": null}, {"role": "AXList", "frame": [2000, 0, 10, 10]}])", 2u},
+      {"unreadable role skipped",
+       R"([{"role": null, "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [10, 1030, 900, 50]}])", 1u},
+      {"other roles never matter",
+       R"([{"role": "AXGroup", "frame": [2000, 1030, 900, 50]}, {"role": "AXList", "frame": [2000, 1030, 900, 50]}])",
+       2u},
+      {"role compared exactly", R"([{"role": "axlist", "frame": [10, 1030, 900, 50]}])",
+       fail("Dock list frame unavailable")},
+      {"zero height skipped", R"([{"role": "AXList", "frame": [10, 1030, 900, 0]}])",
+       fail("Dock list frame unavailable")},
+      {"negative width skipped", R"([{"role": "AXList", "frame": [10, 1030, -900, 50]}])",
+       fail("Dock list frame unavailable")},
+      {"unreadable frame skipped",
+       R"([{"role": "AXList", "frame": null}, {"role": "AXList", "frame": [2000, 0, 10, 10]}])", 2u},
       {"no children", "[]", fail("Dock list frame unavailable")},
-      {"two lists on one display", R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [20, 1030, 900, 50]}])", fail("ambiguous Dock lists")},
-      {"two lists on two displays", R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [2000, 1030, 900, 50]}])", fail("ambiguous Dock lists")},
-      {"centre on the shared edge line belongs to the right display", R"([{"role": "AXList", "frame": [1910, 500, 20, 20]}])", 2u},
-      {"centre off every display", R"([{"role": "AXList", "frame": [5000, 500, 20, 20]}])", fail("Dock list outside independent display bounds")},
-      {"the outside list fails before a later one is seen", R"([{"role": "AXList", "frame": [5000, 500, 20, 20]}, {"role": "AXList", "frame": [10, 1030, 900, 50]}])", fail("Dock list outside independent display bounds")},
-      {"a second list off the displays", R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [5000, 500, 20, 20]}])", fail("Dock list outside independent display bounds")},
+      {"two lists on one display",
+       R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [20, 1030, 900, 50]}])",
+       fail("ambiguous Dock lists")},
+      {"two lists on two displays",
+       R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [2000, 1030, 900, 50]}])",
+       fail("ambiguous Dock lists")},
+      {"centre on the shared edge line belongs to the right display",
+       R"([{"role": "AXList", "frame": [1910, 500, 20, 20]}])", 2u},
+      {"centre off every display", R"([{"role": "AXList", "frame": [5000, 500, 20, 20]}])",
+       fail("Dock list outside independent display bounds")},
+      {"the outside list fails before a later one is seen",
+       R"([{"role": "AXList", "frame": [5000, 500, 20, 20]}, {"role": "AXList", "frame": [10, 1030, 900, 50]}])",
+       fail("Dock list outside independent display bounds")},
+      {"a second list off the displays",
+       R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": "AXList", "frame": [5000, 500, 20, 20]}])",
+       fail("Dock list outside independent display bounds")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -60,18 +77,21 @@ TEST(ObservedDisplay, ReportsWhatStandsInTheWay) {
   const std::vector<layout::Screen> one{{1, {0, 0, 1920, 1080}}};
   const std::string display = R"("displays": [{"id": 1, "bounds": [0, 0, 1920, 1080]}])";
   const Row rows[] = {
-      {"not trusted, even without a Dock", "{" + display + R"(, "accessibility": false, "dock": {"running": false}})", one,
-       "Accessibility permission required for the launching app"},
+      {"not trusted, even without a Dock", "{" + display + R"(, "accessibility": false, "dock": {"running": false}})",
+       one, "Accessibility permission required for the launching app"},
       {"no Dock process", "{" + display + R"(, "dock": {"running": false}})", one, "element not found"},
       {"named accessibility error", "{" + display + R"(, "dock": {"ax": {"error": "kAXErrorCannotComplete"}}})", one,
        "accessibility error kAXErrorCannotComplete"},
-      {"API disabled", "{" + display + R"(, "dock": {"ax": {"error": -25211}}})", one, "accessibility error kAXErrorAPIDisabled"},
+      {"API disabled", "{" + display + R"(, "dock": {"ax": {"error": -25211}}})", one,
+       "accessibility error kAXErrorAPIDisabled"},
       {"error outside the published set", "{" + display + R"(, "dock": {"ax": {"error": -1}}})", one,
        "accessibility error unknown error"},
       {"children not an array", "{" + display + R"(, "dock": {"ax": {"children": "tiles"}}})", one,
        "expected attribute type CFArray but got CFString"},
       {"no screens", "{" + display + "}", {}, "Dock list outside independent display bounds"},
-      {"mirrored screens", "{" + display + "}", {{1, {0, 0, 1920, 1080}}, {2, {0, 0, 1920, 1080}}},
+      {"mirrored screens",
+       "{" + display + "}",
+       {{1, {0, 0, 1920, 1080}}, {2, {0, 0, 1920, 1080}}},
        "Dock list outside independent display bounds"},
   };
   for (const auto& row : rows) {
@@ -84,8 +104,11 @@ TEST(ObservedDisplay, ReportsWhatStandsInTheWay) {
 TEST(ObservedDisplay, FollowsTheLiveDockOnEveryEdge) {
   for (const char* edge : {"left", "bottom", "right"}) {
     SCOPED_TRACE(edge);
-    install_world(std::string(R"({"displays": [{"id": 7, "bounds": [-1920, 0, 1920, 1080]}, {"id": 3, "bounds": [0, 0, 1512, 982]}],
-                                  "dock": {"display": 7, "orientation": ")") + edge + R"("}})");
+    install_world(
+        std::string(
+            R"({"displays": [{"id": 7, "bounds": [-1920, 0, 1920, 1080]}, {"id": 3, "bounds": [0, 0, 1512, 982]}],
+                                  "dock": {"display": 7, "orientation": ")") +
+        edge + R"("}})");
     const std::vector<layout::Screen> screens{{7, {-1920, 0, 1920, 1080}}, {3, {0, 0, 1512, 982}}};
     EXPECT_EQ(observed_display(screens), 7u);
   }
@@ -119,7 +142,8 @@ TEST(ObservedDisplay, GivesEachMessageOfASlowDockItsTimeAndNoMore) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     auto& world = install_world(R"({"displays": [{"id": 1, "bounds": [0, 0, 1920, 1080]}],
-                                    "dock": {"ax": {"answer_ms": )" + row.answer + "}}}");
+                                    "dock": {"ax": {"answer_ms": )" +
+                                row.answer + "}}}");
     // The world's clock: waiting for the Dock takes no real time.
     world.use_virtual_clock();
     const auto screens = layout::screens_from_ids({1});
@@ -136,7 +160,8 @@ TEST(ObservedDisplay, GivesEachMessageOfASlowDockItsTimeAndNoMore) {
 }
 
 TEST(ObservedDisplay, ReleasesEveryObjectItObtains) {
-  install_world(scenario_with_children(R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": null}, {"role": "AXList", "frame": [20, 1030, 900, 50]}])"));
+  install_world(scenario_with_children(
+      R"([{"role": "AXList", "frame": [10, 1030, 900, 50]}, {"role": null}, {"role": "AXList", "frame": [20, 1030, 900, 50]}])"));
   const long before = platform::sim::live_objects().cf;
   auto ids = std::vector<layout::Screen>{{1, {0, 0, 1920, 1080}}};
   EXPECT_FALSE(observed_display(ids).has_value());

@@ -46,14 +46,13 @@ class HorseTest : public ::testing::Test {
 
   /// Runs the main run loop until `seconds` after `install`.
   void run_to(double seconds) {
-    sim::run_loop_run_until(start_ + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::duration<double>(seconds)));
+    sim::run_loop_run_until(
+        start_ + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
   }
 
   /// The log's time stamp of the moment `seconds` after `install`.
   double log_time(std::chrono::nanoseconds after) const {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(start_ + after).count()) /
-           1000.0;
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(start_ + after).count()) / 1000.0;
   }
 
   struct Shown {
@@ -125,12 +124,8 @@ TEST_F(HorseTest, DrawFrameChoosesTheCycleAndPacesByLoad) {
     double tolerance_ms;
   };
   const Row rows[] = {
-      {0, 3, std::nullopt, 3, 0, 0},
-      {-1, 0, std::nullopt, 0, 0, 0},
-      {1, 0, kTrot, 1, 331, 26},
-      {39.99, 7, kTrot + 7, 0, 133, 11},
-      {40, 0, kGallop, 1, 133, 11},
-      {40, 5, kGallop + 5, 6, 133, 11},
+      {0, 3, std::nullopt, 3, 0, 0},     {-1, 0, std::nullopt, 0, 0, 0}, {1, 0, kTrot, 1, 331, 26},
+      {39.99, 7, kTrot + 7, 0, 133, 11}, {40, 0, kGallop, 1, 133, 11},   {40, 5, kGallop + 5, 6, 133, 11},
       {100, 7, kGallop + 7, 0, 50, 4},
   };
   for (const auto& row : rows) {

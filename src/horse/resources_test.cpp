@@ -30,8 +30,7 @@ std::optional<Header> read_header(std::span<const unsigned char> png) {
     return std::nullopt;
   }
   auto be32 = [&](std::size_t at) {
-    return unsigned{png[at]} << 24 | unsigned{png[at + 1]} << 16 | unsigned{png[at + 2]} << 8 |
-           unsigned{png[at + 3]};
+    return unsigned{png[at]} << 24 | unsigned{png[at + 1]} << 16 | unsigned{png[at + 2]} << 8 | unsigned{png[at + 3]};
   };
   return Header{be32(16), be32(20), png[24], png[25]};
 }

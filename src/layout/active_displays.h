@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/result.h"
 #include "layout/screen.h"
 #include "platform/types.h"
-#include "base/result.h"
 
 namespace gorvath_kelvo::layout {
 

@@ -45,8 +45,8 @@ TEST(DisplayFacts, ScaleBuiltInAndMirrored) {
     bool mirrored;
   };
   const Row rows[] = {
-      {1, 2.0, true, false},           {2, 1.0, false, false},  {3, std::nullopt, false, true},
-      {4, std::nullopt, false, true},  {5, 1.5, false, false},  {99, std::nullopt, false, false},
+      {1, 2.0, true, false},          {2, 1.0, false, false}, {3, std::nullopt, false, true},
+      {4, std::nullopt, false, true}, {5, 1.5, false, false}, {99, std::nullopt, false, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);

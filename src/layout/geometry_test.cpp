@@ -81,8 +81,7 @@ TEST(ScreenAt, FindsTheSingleScreenUnderThePoint) {
       {"overlap with a later screen", {a, straddling}, {1100, 100}, std::nullopt},
       {"first screen outside the overlap", {a, straddling}, {500, 100}, 0},
       {"later screen outside the overlap", {a, straddling}, {1600, 990}, 1},
-      {"overlap found past a non-overlapping screen", {a, b, mirror_of_a}, {100, 100},
-       std::nullopt},
+      {"overlap found past a non-overlapping screen", {a, b, mirror_of_a}, {100, 100}, std::nullopt},
       {"NaN", {a, b}, {nan, 100}, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -157,14 +156,18 @@ TEST(EdgeMidpointShared, NeedsExactContactAcrossTheMidpoint) {
       {"half-point overlap", {a, b_at(1511.5, 0)}, a, Edge::Right, false},
       {"display to the left", {left_of_a, a}, a, Edge::Left, true},
       {"display to the left, top at the midpoint height",
-       {Screen{3, {-1920, 491, 1920, 1080}}, a}, a, Edge::Left, true},
+       {Screen{3, {-1920, 491, 1920, 1080}}, a},
+       a,
+       Edge::Left,
+       true},
       {"display to the left, bottom at the midpoint height",
-       {Screen{3, {-1920, -589, 1920, 1080}}, a}, a, Edge::Left, false},
+       {Screen{3, {-1920, -589, 1920, 1080}}, a},
+       a,
+       Edge::Left,
+       false},
       {"display below", {a, below_a}, a, Edge::Bottom, true},
-      {"display below starts at the midpoint column",
-       {a, Screen{3, {756, 982, 1512, 982}}}, a, Edge::Bottom, true},
-      {"display below ends at the midpoint column",
-       {a, Screen{3, {-756, 982, 1512, 982}}}, a, Edge::Bottom, false},
+      {"display below starts at the midpoint column", {a, Screen{3, {756, 982, 1512, 982}}}, a, Edge::Bottom, true},
+      {"display below ends at the midpoint column", {a, Screen{3, {-756, 982, 1512, 982}}}, a, Edge::Bottom, false},
       {"only the tested edge counts", {a, below_a}, a, Edge::Right, false},
       {"a screen with the same id is skipped", {a, Screen{1, b.bounds}}, a, Edge::Right, false},
       {"the screen need not be in the list", {b}, a, Edge::Right, true},
@@ -211,8 +214,7 @@ TEST(GeometryAllocation, ScreenAtAndEdgeMidpointSharedAllocateNothing) {
     SCOPED_TRACE(std::to_string(count) + " displays");
     const std::vector<Screen> screens = row_of(count);
     const double far_right = 1920.0 * count;
-    const std::array<Point, 5> points{
-        {{100, 100}, {far_right - 1, 500}, {far_right, 500}, {1920, 0}, {nan, 0}}};
+    const std::array<Point, 5> points{{{100, 100}, {far_right - 1, 500}, {far_right, 500}, {1920, 0}, {nan, 0}}};
     std::size_t found = 0;
     std::size_t shared = 0;
 

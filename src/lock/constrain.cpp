@@ -55,8 +55,7 @@ std::optional<Guard> guard_of(const Rect& s, Edge edge, Point location) {
 
 }  // namespace
 
-std::optional<Point> constrained(std::span<const Screen> screens, layout::DisplayId locked, Edge edge,
-                                 Point location) {
+std::optional<Point> constrained(std::span<const Screen> screens, layout::DisplayId locked, Edge edge, Point location) {
   const Screen* under = layout::screen_at(screens, location);
   if (under == nullptr || under->id == locked) return std::nullopt;
   // The display's geometry is that of the first screen carrying its id (`under` itself
@@ -106,12 +105,12 @@ Constraint::Constraint(std::span<const Screen> screens, layout::DisplayId locked
                          first_left - probe_offset});
         break;
       case Edge::Bottom:
-        terms.push_back({first_left + end_margin, first_right - end_margin, first_bottom - band,
-                         first_bottom - inset, first_bottom});
+        terms.push_back({first_left + end_margin, first_right - end_margin, first_bottom - band, first_bottom - inset,
+                         first_bottom});
         break;
       case Edge::Right:
-        terms.push_back({first_top + end_margin, first_bottom - end_margin, first_right - band,
-                         first_right - inset, first_right});
+        terms.push_back(
+            {first_top + end_margin, first_bottom - end_margin, first_right - band, first_right - inset, first_right});
         break;
     }
   }

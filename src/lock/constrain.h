@@ -22,9 +22,8 @@ namespace gorvath_kelvo::lock {
 /// NaN coordinate. The display's bounds are those of the first screen carrying its id.
 ///
 /// Pure: no allocation, no system call, at most three passes over `screens`.
-std::optional<layout::Point> constrained(std::span<const layout::Screen> screens,
-                                         layout::DisplayId locked, layout::Edge edge,
-                                         layout::Point location);
+std::optional<layout::Point> constrained(std::span<const layout::Screen> screens, layout::DisplayId locked,
+                                         layout::Edge edge, layout::Point location);
 
 /// `constrained` for one hold, built once from its screens, locked display and edge, and
 /// answered from an index over the coordinate along the edge (x for a bottom edge, y for a

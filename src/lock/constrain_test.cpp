@@ -66,8 +66,7 @@ TEST(Constrained, GuardsTheMiddleOfForeignDockEdges) {
       {"B left end margin", Edge::Bottom, 1, {1519, 1079}, std::nullopt},
       {"B left end margin boundary", Edge::Bottom, 1, {1520, 1079}, Point{1520, 1077}},
       {"B right end margin", Edge::Bottom, 1, {3424, 1079}, std::nullopt},
-      {"B just inside the right end margin", Edge::Bottom, 1, {3423.5, 1079},
-       Point{3423.5, 1077}},
+      {"B just inside the right end margin", Edge::Bottom, 1, {3423.5, 1079}, Point{3423.5, 1077}},
       {"on the locked display", Edge::Bottom, 1, {500, 981}, std::nullopt},
       {"A bottom band", Edge::Bottom, 2, {500, 981}, Point{500, 979}},
       {"A left band", Edge::Left, 2, {0.5, 400}, Point{3, 400}},
@@ -146,8 +145,7 @@ TEST(Constrained, ShortDisplaysHaveNoGuardedSideStretch) {
 TEST(Constrained, UsesTheFirstScreenCarryingTheDisplaysId) {
   // Two entries with id 2: the location lies on the second, but the first one's bounds put
   // it within the right end margin.
-  const std::vector<Screen> screens{a, Screen{2, {1512, 0, 100, 100}},
-                                    Screen{2, {1612, 0, 100, 100}}};
+  const std::vector<Screen> screens{a, Screen{2, {1512, 0, 100, 100}}, Screen{2, {1612, 0, 100, 100}}};
   check(screens, {"second entry of id 2", Edge::Bottom, 1, {1650, 99}, std::nullopt});
   check(screens, {"first entry of id 2", Edge::Bottom, 1, {1550, 99}, Point{1550, 97}});
 }
@@ -166,11 +164,11 @@ TEST(Constrained, AllocatesNothing) {
     const std::vector<Screen> screens = row_of(count);
     const double last = 1920.0 * (count - 1);
     const std::array<Point, 6> locations{{
-        {500, 1079},           // the locked display
-        {last + 960, 1079},    // bottom band of the last display
-        {last + 4, 1079},      // its left end margin
-        {last + 1919, 540},    // its right band
-        {-50, -50},            // no display
+        {500, 1079},         // the locked display
+        {last + 960, 1079},  // bottom band of the last display
+        {last + 4, 1079},    // its left end margin
+        {last + 1919, 540},  // its right band
+        {-50, -50},          // no display
         {nan, 1079},
     }};
     constexpr std::array edges{Edge::Left, Edge::Bottom, Edge::Right};
@@ -329,11 +327,11 @@ class Desktops {
 std::string describe(const std::vector<Screen>& screens, DisplayId locked, Edge edge, Point location) {
   std::ostringstream out;
   out.precision(17);
-  out << layout::edge_name(edge) << " edge, locked " << locked << ", location (" << location.x << ", "
-      << location.y << "), screens";
+  out << layout::edge_name(edge) << " edge, locked " << locked << ", location (" << location.x << ", " << location.y
+      << "), screens";
   for (const Screen& s : screens) {
-    out << " {" << s.id << ": " << s.bounds.x << ", " << s.bounds.y << ", " << s.bounds.width << ", "
-        << s.bounds.height << "}";
+    out << " {" << s.id << ": " << s.bounds.x << ", " << s.bounds.y << ", " << s.bounds.width << ", " << s.bounds.height
+        << "}";
   }
   return out.str();
 }

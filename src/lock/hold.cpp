@@ -31,8 +31,7 @@ void stop_loop(platform::FileDescriptorObject*, unsigned long, void*) {
 void serve_interactively() { static_cast<void>(platform::set_qos_class_self(platform::QosClass::UserInteractive)); }
 
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-                   const std::atomic<bool>& stop, platform::Descriptor release,
-                   const std::function<void()>& on_active,
+                   const std::atomic<bool>& stop, platform::Descriptor release, const std::function<void()>& on_active,
                    const std::function<void(const Status&)>& on_ended) {
   auto watch = ReleaseWatch::begin(release.get(), stop_loop, nullptr, platform::RunLoopMode::Default);
   if (!watch) {

@@ -45,8 +45,7 @@ inline constexpr std::string_view kNoTapSource = "no run-loop source for the eve
 void serve_interactively();
 
 Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId locked, layout::Edge edge,
-                   const std::atomic<bool>& stop, platform::Descriptor release,
-                   const std::function<void()>& on_active,
+                   const std::atomic<bool>& stop, platform::Descriptor release, const std::function<void()>& on_active,
                    const std::function<void(const Status&)>& on_ended = {});
 
 }  // namespace gorvath_kelvo::lock

@@ -61,7 +61,8 @@ struct ReleasePair {
 std::vector<std::string> tap_states(const World& world) {
   std::vector<std::string> out;
   for (const auto& event : logged(world, "tap")) {
-    out.push_back(event["state"].get<std::string>() + (event.contains("reason") ? " " + event["reason"].get<std::string>() : ""));
+    out.push_back(event["state"].get<std::string>() +
+                  (event.contains("reason") ? " " + event["reason"].get<std::string>() : ""));
   }
   return out;
 }
@@ -124,18 +125,30 @@ TEST(HoldUntil, EndsBeforeTheLoopWhenItCannotHold) {
   const std::vector<std::string> up_and_down{"enabled", "disabled program", "removed"};
   const Row rows[] = {
       {"stop already requested", desktop(), true, Outcome::failure("lock cancelled"), up_and_down},
-      {"Dock elsewhere", desktop(R"({"display": 1})"), false,
-       Outcome::failure("Dock moved before lock became active"), up_and_down},
+      {"Dock elsewhere", desktop(R"({"display": 1})"), false, Outcome::failure("Dock moved before lock became active"),
+       up_and_down},
       {"Dock unobservable", desktop(R"({"display": 2, "ax": {"error": "kAXErrorCannotComplete"}})"), false,
        Outcome::failure("accessibility error kAXErrorCannotComplete"), up_and_down},
-      {"not trusted", desktop(R"({"display": 2})", R"("accessibility": false)"), false,
-       Outcome::failure("permission to filter pointer events required"), {}},
-      {"tap refused", desktop(R"({"display": 2})", R"("faults": {"event_tap": true})"), false,
-       Outcome::failure("permission to filter pointer events required"), {}},
-      {"no descriptor object", desktop(R"({"display": 2})", R"("faults": {"fd_object": true})"), false,
-       Outcome::failure("cannot monitor release requests"), {}},
-      {"no descriptor source", desktop(R"({"display": 2})", R"("faults": {"fd_source": true})"), false,
-       Outcome::failure("cannot attach release signal"), {}},
+      {"not trusted",
+       desktop(R"({"display": 2})", R"("accessibility": false)"),
+       false,
+       Outcome::failure("permission to filter pointer events required"),
+       {}},
+      {"tap refused",
+       desktop(R"({"display": 2})", R"("faults": {"event_tap": true})"),
+       false,
+       Outcome::failure("permission to filter pointer events required"),
+       {}},
+      {"no descriptor object",
+       desktop(R"({"display": 2})", R"("faults": {"fd_object": true})"),
+       false,
+       Outcome::failure("cannot monitor release requests"),
+       {}},
+      {"no descriptor source",
+       desktop(R"({"display": 2})", R"("faults": {"fd_source": true})"),
+       false,
+       Outcome::failure("cannot attach release signal"),
+       {}},
       // Not a message of the hold: the command line and the menu report it as an abnormal end.
       {"no run-loop source for the tap", desktop(R"({"display": 2})", R"("faults": {"tap_source": true})"), false,
        Outcome::abnormal("no run-loop source for the event tap"), up_and_down},
@@ -165,11 +178,12 @@ class WorkerHold {
   WorkerHold(std::vector<layout::Screen> screens, platform::Descriptor release) : screens_(std::move(screens)) {
     auto end = std::make_shared<platform::Descriptor>(std::move(release));
     auto thread = platform::thread_create("Dock pin", 2 << 20, [this, end] {
-      result_ = hold_until(screens_, 2, Edge::Bottom, stop_, std::move(*end), [this] { active_ = true; },
-                           [this](const Status& held) {
-                             ended_ = Outcome::from(held);
-                             taps_when_ended_ = tap_states(World::current());
-                           });
+      result_ = hold_until(
+          screens_, 2, Edge::Bottom, stop_, std::move(*end), [this] { active_ = true; },
+          [this](const Status& held) {
+            ended_ = Outcome::from(held);
+            taps_when_ended_ = tap_states(World::current());
+          });
     });
     EXPECT_TRUE(thread.has_value());
     if (thread) thread_ = std::move(*thread);
@@ -239,7 +253,10 @@ TEST(HoldUntil, EndsWhenTheSystemDisablesTheTap) {
       {"by timeout", "{}", [](World& w) { w.disable_taps(true); }, "disabled timeout"},
       {"by user input", "{}", [](World& w) { w.disable_taps(false); }, "disabled user_input"},
       // With no time to answer, the first event disables the tap and goes on unchanged.
-      {"callback too slow", R"({"tap_timeout_ms": 0})", [](World& w) { w.move_pointer({700, 981}, {0, 4}); },
+      {"callback too slow", R"({"tap_timeout_ms": 0})",
+       [](World& w) {
+         w.move_pointer({700, 981}, {0, 4});
+       },
        "disabled timeout"},
   };
   for (const auto& row : rows) {

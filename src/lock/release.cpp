@@ -12,8 +12,8 @@ constexpr int kFirstDuplicate = 3;
 }  // namespace
 
 std::expected<ReleaseWatch, ReleaseWatch::Refusal> ReleaseWatch::begin(int descriptor,
-                                                                         platform::FileDescriptorCallout callout,
-                                                                         void* info, platform::RunLoopMode mode) {
+                                                                       platform::FileDescriptorCallout callout,
+                                                                       void* info, platform::RunLoopMode mode) {
   ReleaseWatch watch;
   watch.object_ = platform::file_descriptor_create(descriptor, false, callout, info);
   if (!watch.object_) return std::unexpected(Refusal::NoObject);

@@ -21,8 +21,8 @@ class ReleaseWatch {
   /// Makes the descriptor object for `descriptor` (which stays the caller's) with `callout`
   /// and `info` (which must outlive the watch), its run-loop source, adds the source to the
   /// calling thread's run loop in `mode` and enables the read callout.
-  static std::expected<ReleaseWatch, Refusal> begin(int descriptor, platform::FileDescriptorCallout callout,
-                                                    void* info, platform::RunLoopMode mode);
+  static std::expected<ReleaseWatch, Refusal> begin(int descriptor, platform::FileDescriptorCallout callout, void* info,
+                                                    platform::RunLoopMode mode);
 
   ReleaseWatch(ReleaseWatch&& other) noexcept = default;
   ReleaseWatch& operator=(ReleaseWatch&&) = delete;

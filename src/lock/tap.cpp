@@ -26,7 +26,8 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, platform::Ev
 
 std::expected<Tap, TapRefusal> Tap::begin(TapRecord& record) {
   platform::EventMask mask = 0;
-  for (const platform::EventType type : kTappedTypes) mask |= platform::EventMask{1} << static_cast<std::uint32_t>(type);
+  for (const platform::EventType type : kTappedTypes)
+    mask |= platform::EventMask{1} << static_cast<std::uint32_t>(type);
   Tap made;
   for (const platform::EventTapLocation location : kTapLocations) {
     made.tap_ = platform::event_tap_create(location, platform::EventTapPlacement::HeadInsert,

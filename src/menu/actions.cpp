@@ -89,9 +89,7 @@ void open_at_login(MenuState& state) {
   platform::AppServiceError error;
   bool changed = true;
   switch (platform::app_service_status(service)) {
-    case AppServiceStatus::Enabled:
-      changed = platform::app_service_unregister(service, &error);
-      break;
+    case AppServiceStatus::Enabled: changed = platform::app_service_unregister(service, &error); break;
     case AppServiceStatus::RequiresApproval:
       // Registered already: only the user can allow it, in System Settings.
       platform::app_service_open_system_settings_login_items();

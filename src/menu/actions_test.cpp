@@ -59,17 +59,37 @@ TEST_F(MenuActions, ChoosingADisplay) {
   };
   const std::string lost = "The display was disconnected. Reopen the menu to refresh the list.";
   const Row rows[] = {
-      {"the pinned display again: nothing changes", two_displays(), true, false, 2, {}, MenuStatus::Pinned, 2,
+      {"the pinned display again: nothing changes",
+       two_displays(),
+       true,
+       false,
+       2,
+       {},
+       MenuStatus::Pinned,
+       2,
        kEarlier},
-      {"another display that went away: the pin keeps running", two_displays(), true, false, 3, {},
-       MenuStatus::Pinned, 2, lost},
+      {"another display that went away: the pin keeps running",
+       two_displays(),
+       true,
+       false,
+       3,
+       {},
+       MenuStatus::Pinned,
+       2,
+       lost},
       {"permission lost: the pin keeps running", two_displays(), true, false, 1,
        [](auto& w) { w.set_accessibility(false); }, MenuStatus::Pinned, 2, std::string(kAllowAccessibilityMessage)},
-      {"a failing choice still forgets the awaited display", two_displays(), false, true, 3, {}, MenuStatus::Off,
-       std::nullopt, lost},
-      {"no Dock: the earlier pin is released first", two_displays(), true, false, 1,
-       [](auto& w) { w.dock_quit(); }, MenuStatus::Off, std::nullopt,
-       "Dock is starting. Select a display when it returns."},
+      {"a failing choice still forgets the awaited display",
+       two_displays(),
+       false,
+       true,
+       3,
+       {},
+       MenuStatus::Off,
+       std::nullopt,
+       lost},
+      {"no Dock: the earlier pin is released first", two_displays(), true, false, 1, [](auto& w) { w.dock_quit(); },
+       MenuStatus::Off, std::nullopt, "Dock is starting. Select a display when it returns."},
       {"the thread cannot be made", two_displays(), true, false, 1,
        [](auto& w) { w.with_state([](auto& s) { s.faults.thread = 11; }); }, MenuStatus::Off, std::nullopt,
        "Resource temporarily unavailable (os error 11)"},
@@ -240,7 +260,7 @@ TEST_F(MenuActions, OpeningNoticesARestartedDockBeforeItsWatchDoes) {
   EXPECT_EQ(menu.header.text, "Dock pinning off");
   EXPECT_EQ(menu.lines.front().title, std::string(kDockRestartedMessage));
   EXPECT_TRUE(menu.lines[menu.lines.size() - 3].separator);  // no Unpin Dock
-  run_main_queue();  // the watch finds no pin of its Dock: nothing changes
+  run_main_queue();                                          // the watch finds no pin of its Dock: nothing changes
   EXPECT_EQ(message(), std::string(kDockRestartedMessage));
 }
 

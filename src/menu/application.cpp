@@ -107,11 +107,9 @@ void run() {
   auto icon = std::make_shared<Icon>();
 
   platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
-  platform::Observer screens = observe(controller.get(), defaults,
-                                       platform::kApplicationDidChangeScreenParametersNotification,
-                                       [](MenuState& state, ObjcObject* live) {
-                                         screens_changed(state, dock_exit_for(live));
-                                       });
+  platform::Observer screens =
+      observe(controller.get(), defaults, platform::kApplicationDidChangeScreenParametersNotification,
+              [](MenuState& state, ObjcObject* live) { screens_changed(state, dock_exit_for(live)); });
   platform::NotificationCenterObject* workspace_center =
       platform::workspace_notification_center(platform::workspace_shared_workspace());
   // Sleep and wake alike: no load reading spans the sleep, and no pin outlasts it.
@@ -119,7 +117,8 @@ void run() {
     if (auto live = weak_icon.lock(); live && live->horse) horse::rest(*live->horse);
     release_for_sleep(state);
   };
-  platform::Observer sleep = observe(controller.get(), workspace_center, platform::kWorkspaceWillSleepNotification, slept);
+  platform::Observer sleep =
+      observe(controller.get(), workspace_center, platform::kWorkspaceWillSleepNotification, slept);
   platform::Observer wake = observe(controller.get(), workspace_center, platform::kWorkspaceDidWakeNotification, slept);
 
   platform::Menu menu = platform::menu_new();

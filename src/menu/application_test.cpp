@@ -89,8 +89,9 @@ TEST_F(MenuObservers, AHandlerRunsOnTheMainThreadOnlyWhileTheControllerLives) {
   platform::NotificationCenterObject* defaults = platform::notification_center_default_center();
   platform::Observer observer =
       observe(controller(), defaults, platform::kApplicationDidChangeScreenParametersNotification, count_call);
-  std::thread other(
-      [] { platform::sim::post_notification(Center::Default, platform::kApplicationDidChangeScreenParametersNotification); });
+  std::thread other([] {
+    platform::sim::post_notification(Center::Default, platform::kApplicationDidChangeScreenParametersNotification);
+  });
   other.join();
   platform::sim::post_notification(Center::Default, platform::kWorkspaceDidWakeNotification);  // another name
   run_main_queue();

@@ -10,14 +10,10 @@ namespace {
 
 Header header_of(const MenuFacts& facts) {
   switch (facts.status) {
-    case MenuStatus::Pinned:
-      return {text::fill(kPinnedTo, {facts.name}), "pin.fill", Tint::Accent};
-    case MenuStatus::Moving:
-      return {text::fill(kMovingDockTo, {facts.name}), "arrow.right.circle", Tint::Secondary};
-    case MenuStatus::Waiting:
-      return {text::fill(kWaitingFor, {facts.name}), "clock", Tint::Secondary};
-    case MenuStatus::Off:
-      break;
+    case MenuStatus::Pinned: return {text::fill(kPinnedTo, {facts.name}), "pin.fill", Tint::Accent};
+    case MenuStatus::Moving: return {text::fill(kMovingDockTo, {facts.name}), "arrow.right.circle", Tint::Secondary};
+    case MenuStatus::Waiting: return {text::fill(kWaitingFor, {facts.name}), "clock", Tint::Secondary};
+    case MenuStatus::Off: break;
   }
   return {std::string(kPinningOff), "pin", Tint::Secondary};
 }

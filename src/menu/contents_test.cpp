@@ -22,7 +22,8 @@ Displays side_by_side(layout::Edge edge = layout::Edge::Bottom) {
   return displays;
 }
 
-MenuFacts facts_for(Result<Displays> displays, std::vector<std::string> names = {"Built-in Retina Display", "27-inch Monitor"}) {
+MenuFacts facts_for(Result<Displays> displays,
+                    std::vector<std::string> names = {"Built-in Retina Display", "27-inch Monitor"}) {
   MenuFacts facts;
   facts.trusted = true;
   facts.displays = std::move(displays);
@@ -52,13 +53,22 @@ TEST(MenuContentsOf, TheHeaderAndTheLastActionFollowTheStatus) {
     std::optional<DisplayId> checked;
   };
   const Row rows[] = {
-      {MenuStatus::Off, {"Dock pinning off", "pin", Tint::Secondary}, {"Open at Login", "Quit Gorvath Kelvo"}, std::nullopt},
-      {MenuStatus::Moving, {"Moving Dock to Studio \u201cA\u201d\u2026", "arrow.right.circle", Tint::Secondary},
-       {"Unpin Dock", "Open at Login", "Quit Gorvath Kelvo"}, std::nullopt},
-      {MenuStatus::Pinned, {"Pinned to Studio \u201cA\u201d", "pin.fill", Tint::Accent},
-       {"Unpin Dock", "Open at Login", "Quit Gorvath Kelvo"}, 2},
-      {MenuStatus::Waiting, {"Waiting for Studio \u201cA\u201d", "clock", Tint::Secondary},
-       {"Cancel Auto-Repin", "Open at Login", "Quit Gorvath Kelvo"}, std::nullopt},
+      {MenuStatus::Off,
+       {"Dock pinning off", "pin", Tint::Secondary},
+       {"Open at Login", "Quit Gorvath Kelvo"},
+       std::nullopt},
+      {MenuStatus::Moving,
+       {"Moving Dock to Studio \u201cA\u201d\u2026", "arrow.right.circle", Tint::Secondary},
+       {"Unpin Dock", "Open at Login", "Quit Gorvath Kelvo"},
+       std::nullopt},
+      {MenuStatus::Pinned,
+       {"Pinned to Studio \u201cA\u201d", "pin.fill", Tint::Accent},
+       {"Unpin Dock", "Open at Login", "Quit Gorvath Kelvo"},
+       2},
+      {MenuStatus::Waiting,
+       {"Waiting for Studio \u201cA\u201d", "clock", Tint::Secondary},
+       {"Cancel Auto-Repin", "Open at Login", "Quit Gorvath Kelvo"},
+       std::nullopt},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.header.text);
@@ -88,8 +98,8 @@ TEST(MenuContentsOf, DisplayLinesRefuseBlockedEdges) {
   // Ids ascending as a snapshot lists them; the Dock on the right edge, which 1 and 3 share
   // with the display to their right.
   Displays displays;
-  displays.screens = {{1, {0, 0, 1512, 982}}, {2, {3432, 0, 1000, 800}}, {3, {1512, 0, 1920, 1080}},
-                      {4, {0, 982, 800, 600}}};
+  displays.screens = {
+      {1, {0, 0, 1512, 982}}, {2, {3432, 0, 1000, 800}}, {3, {1512, 0, 1920, 1080}}, {4, {0, 982, 800, 600}}};
   displays.separate_spaces = true;
   displays.edge = layout::Edge::Right;
   const MenuContents menu =
@@ -124,20 +134,27 @@ TEST(MenuContentsOf, AtMostOneReasonLine) {
   MenuFacts said_already = facts_for(spaces_off);
   said_already.message = std::string(kSeparateSpacesReason);
   const Row rows[] = {
-      {"one display", facts_for(one, {"Panel"}),
-       {"Dock pinning off", "Connect a second display in extended mode.", "-", "Panel", "-", "Open at Login", "Quit Gorvath Kelvo"}},
-      {"mirrored, before separate Spaces", facts_for(mirrored, {"Panel", "Copy"}),
+      {"one display",
+       facts_for(one, {"Panel"}),
+       {"Dock pinning off", "Connect a second display in extended mode.", "-", "Panel", "-", "Open at Login",
+        "Quit Gorvath Kelvo"}},
+      {"mirrored, before separate Spaces",
+       facts_for(mirrored, {"Panel", "Copy"}),
        {"Dock pinning off", "Turn off display mirroring in System Settings \u2192 Displays.", "-", "Panel", "Copy", "-",
         "Open at Login", "Quit Gorvath Kelvo"}},
-      {"separate Spaces off", facts_for(spaces_off),
+      {"separate Spaces off",
+       facts_for(spaces_off),
        {"Dock pinning off", "Enable Displays have separate Spaces in Desktop & Dock, then log in again.", "-",
         "Built-in Retina Display", "27-inch Monitor", "-", "Open at Login", "Quit Gorvath Kelvo"}},
-      {"the message says it already", said_already,
+      {"the message says it already",
+       said_already,
        {"Dock pinning off", "Enable Displays have separate Spaces in Desktop & Dock, then log in again.", "-",
         "Built-in Retina Display", "27-inch Monitor", "-", "Open at Login", "Quit Gorvath Kelvo"}},
-      {"the snapshot failed", facts_for(fail("Display query failed (1001)."), {}),
+      {"the snapshot failed",
+       facts_for(fail("Display query failed (1001)."), {}),
        {"Dock pinning off", "Display query failed (1001).", "-", "-", "Open at Login", "Quit Gorvath Kelvo"}},
-      {"untrusted: the displays stay selectable", untrusted,
+      {"untrusted: the displays stay selectable",
+       untrusted,
        {"Dock pinning off", "Allow Accessibility to move and pin the Dock.", "-", "Built-in Retina Display",
         "27-inch Monitor", "-", "Open Accessibility Settings\u2026", "Open at Login", "Quit Gorvath Kelvo"}},
   };
@@ -151,7 +168,8 @@ TEST(MenuContentsOf, AtMostOneReasonLine) {
       EXPECT_EQ(line.action, selectable ? Action::SelectDisplay : Action::None) << line.title;
     }
   }
-  EXPECT_EQ(line_titled(contents_of(untrusted), "Open Accessibility Settings\u2026")->action, Action::OpenAccessibility);
+  EXPECT_EQ(line_titled(contents_of(untrusted), "Open Accessibility Settings\u2026")->action,
+            Action::OpenAccessibility);
 }
 
 TEST(MenuContentsOf, TheMessageComesRightBelowTheHeader) {

@@ -46,9 +46,8 @@ class WeakController {
  public:
   explicit WeakController(ObjcObject* controller) { platform::objc_init_weak(&location_, controller); }
   ~WeakController() {
-    run_on_main_thread(&location_, [](void* location) {
-      platform::objc_destroy_weak(static_cast<ObjcObject**>(location));
-    });
+    run_on_main_thread(&location_,
+                       [](void* location) { platform::objc_destroy_weak(static_cast<ObjcObject**>(location)); });
   }
   WeakController(const WeakController&) = delete;
   WeakController& operator=(const WeakController&) = delete;
@@ -105,12 +104,16 @@ void unpin_method(ObjcObject* self, Selector, MenuItemObject*) { unpin(*controll
 
 void open_accessibility_method(ObjcObject*, Selector, MenuItemObject*) { open_accessibility(); }
 
-void open_at_login_method(ObjcObject* self, Selector, MenuItemObject*) { open_at_login(*controller_state(self).take()); }
+void open_at_login_method(ObjcObject* self, Selector, MenuItemObject*) {
+  open_at_login(*controller_state(self).take());
+}
 
 // The application is about to end, whoever asked it to (Quit, logging out, a quit sent by
 // another program, a termination signal): the pin is released as Quit releases it, so that
 // the pointer is put back and the tap removed.
-void application_will_terminate_method(ObjcObject* self, Selector, ObjcObject*) { quit(*controller_state(self).take()); }
+void application_will_terminate_method(ObjcObject* self, Selector, ObjcObject*) {
+  quit(*controller_state(self).take());
+}
 
 void quit_method(ObjcObject* self, Selector, MenuItemObject*) {
   quit(*controller_state(self).take());

@@ -22,15 +22,9 @@ void MenuState::refresh() {
     outcome = ended.join();
   }
   switch (outcome.kind) {
-    case Outcome::Kind::Success:
-      message.reset();
-      break;
-    case Outcome::Kind::Failure:
-      message = text::fill(kTryAgain, {outcome.text});
-      break;
-    case Outcome::Kind::Abnormal:
-      message = std::string(kControlStopped);
-      break;
+    case Outcome::Kind::Success: message.reset(); break;
+    case Outcome::Kind::Failure: message = text::fill(kTryAgain, {outcome.text}); break;
+    case Outcome::Kind::Abnormal: message = std::string(kControlStopped); break;
   }
 }
 

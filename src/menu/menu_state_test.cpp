@@ -20,11 +20,11 @@ using namespace std::chrono_literals;
 using gorvath_kelvo::testing::install_world;
 using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::MenuControllerTest;
+using gorvath_kelvo::testing::no_threads_beyond;
+using gorvath_kelvo::testing::no_worker_left;
 using gorvath_kelvo::testing::open_descriptors;
 using gorvath_kelvo::testing::pinned;
 using gorvath_kelvo::testing::run_main_until;
-using gorvath_kelvo::testing::no_threads_beyond;
-using gorvath_kelvo::testing::no_worker_left;
 using gorvath_kelvo::testing::thread_ids;
 using gorvath_kelvo::testing::two_displays;
 using gorvath_kelvo::testing::worker_ended;
@@ -102,8 +102,8 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
        Action::Refresh, "event tap disabled; lock released. Select a display to try again."},
       {"abnormal end, collected by refresh", two_displays(R"("faults": {"tap_source": true})"), 1, Until::Ended,
        Action::Refresh, "Dock control stopped. Select a display to try again."},
-      {"failed worker, released", two_displays(R"("faults": {"event_tap": true})"), 1, Until::Ended,
-       Action::Release, std::nullopt},
+      {"failed worker, released", two_displays(R"("faults": {"event_tap": true})"), 1, Until::Ended, Action::Release,
+       std::nullopt},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -114,16 +114,12 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
     state().take()->message = kEarlier;
 
     switch (row.until) {
-      case Until::Moving:
-        ASSERT_TRUE(run_main_until([&] { return !logged(world, "pointer").empty(); }));
-        break;
+      case Until::Moving: ASSERT_TRUE(run_main_until([&] { return !logged(world, "pointer").empty(); })); break;
       case Until::Pinned:
         ASSERT_TRUE(run_until(pinned));
         EXPECT_EQ(world.with_state([](auto& s) { return s.dock_display; }), row.target);
         break;
-      case Until::Ended:
-        ASSERT_TRUE(run_until(worker_ended));
-        break;
+      case Until::Ended: ASSERT_TRUE(run_until(worker_ended)); break;
     }
     {
       // Looking in on a running pin changes nothing.
@@ -160,8 +156,8 @@ TEST_F(MenuStateTransitions, ARunningPinIsCollectedOrReleased) {
       // The move ended at its next look at `stop`, not at its time limit of 2 s, by which
       // it would have posted some 66 steps 30 ms apart.
       const auto pointer_events = logged(world, "pointer");
-      const auto posts = std::count_if(pointer_events.begin(), pointer_events.end(),
-                                       [](const auto& e) { return e["by"] == "post"; });
+      const auto posts =
+          std::count_if(pointer_events.begin(), pointer_events.end(), [](const auto& e) { return e["by"] == "post"; });
       EXPECT_LT(posts, 33);
     }
   }
@@ -184,8 +180,8 @@ TEST_F(MenuStateTransitions, HundredsOfPinsLeaveNoDescriptorOrThreadBehind) {
   // the move lands in the mover's first 30 ms pause every time and waits it out, so those
   // come once in every nine pins.
   enum Kind { Holding, JustStarted, MidMove };
-  constexpr Kind kTurn[] = {Holding, JustStarted, Holding, JustStarted, Holding,
-                            JustStarted, Holding, JustStarted, MidMove};
+  constexpr Kind kTurn[] = {Holding,     JustStarted, Holding,     JustStarted, Holding,
+                            JustStarted, Holding,     JustStarted, MidMove};
   testing::CapturedOutput progress_lines;  // the mover's, a few hundred of them
   constexpr int kPins = 360;
   for (int i = 0; i < kPins; ++i) {

@@ -40,8 +40,8 @@ platform::View header_view(const Header& header) {
   if (symbol) {
     platform::View image_view = platform::image_view_with_image(symbol.get());
     platform::view_set_frame(image_view.get(), kSymbolFrame);
-    platform::Color tint = header.tint == Tint::Accent ? platform::color_control_accent_color()
-                                                       : platform::color_secondary_label_color();
+    platform::Color tint =
+        header.tint == Tint::Accent ? platform::color_control_accent_color() : platform::color_secondary_label_color();
     platform::image_view_set_content_tint_color(image_view.get(), tint.get());
     platform::view_set_accessibility_element(image_view.get(), false);
     platform::view_add_subview(container.get(), image_view.get());
@@ -51,18 +51,12 @@ platform::View header_view(const Header& header) {
 
 platform::Selector selector_of(Action action) {
   switch (action) {
-    case Action::SelectDisplay:
-      return platform::sel_register_name(kSelectDisplay);
-    case Action::Unpin:
-      return platform::sel_register_name(kUnpin);
-    case Action::OpenAccessibility:
-      return platform::sel_register_name(kOpenAccessibility);
-    case Action::Quit:
-      return platform::sel_register_name(kQuit);
-    case Action::OpenAtLogin:
-      return platform::sel_register_name(kOpenAtLogin);
-    case Action::None:
-      break;
+    case Action::SelectDisplay: return platform::sel_register_name(kSelectDisplay);
+    case Action::Unpin: return platform::sel_register_name(kUnpin);
+    case Action::OpenAccessibility: return platform::sel_register_name(kOpenAccessibility);
+    case Action::Quit: return platform::sel_register_name(kQuit);
+    case Action::OpenAtLogin: return platform::sel_register_name(kOpenAtLogin);
+    case Action::None: break;
   }
   return nullptr;
 }

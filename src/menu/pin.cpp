@@ -40,8 +40,8 @@ Outcome run_worker(std::span<const layout::Screen> screens, const layout::Screen
   try {
     Status moved = movement::move_to(screens, target, edge, stop, text::say);
     if (!moved) return Outcome::failure(std::move(moved.error()));
-    return lock::hold_until(screens, target.id, edge, stop, std::move(release), [&active] { active.store(true); },
-                            ended);
+    return lock::hold_until(
+        screens, target.id, edge, stop, std::move(release), [&active] { active.store(true); }, ended);
   } catch (const std::exception& error) {
     return Outcome::abnormal(error.what());
   } catch (...) {
@@ -101,8 +101,8 @@ Result<Pin> Pin::start(Displays displays, const layout::Screen& target, DockExit
   if (!worker) return fail(text::os_error(worker.error()));
 
   Pin pin;
-  pin.activity_.token =
-      platform::process_info_begin_activity(platform::ActivityOptions::UserInitiatedAllowingIdleSystemSleep, kActivityReason);
+  pin.activity_.token = platform::process_info_begin_activity(
+      platform::ActivityOptions::UserInitiatedAllowingIdleSystemSleep, kActivityReason);
   pin.dock_watch_ = watch_dock(*dock, std::move(on_dock_exit));
   pin.name_ = std::move(name);
   pin.display_id_ = target.id;
@@ -135,6 +135,5 @@ Outcome Pin::join() {
   platform::thread_join(worker_);
   return ending_ ? std::move(ending_->outcome) : Outcome::abnormal("no worker");
 }
-
 
 }  // namespace gorvath_kelvo::menu

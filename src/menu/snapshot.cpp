@@ -33,12 +33,9 @@ std::optional<std::string_view> Displays::unmet_condition() const {
   const auto unmet = layout::unmet_conditions(baseline());
   if (unmet.empty()) return std::nullopt;
   switch (unmet.front()) {
-    case layout::Unmet::Mirroring:
-      return kMirroringReason;
-    case layout::Unmet::OneDisplay:
-      return kOneDisplayReason;
-    case layout::Unmet::SeparateSpacesOff:
-      return kSeparateSpacesReason;
+    case layout::Unmet::Mirroring: return kMirroringReason;
+    case layout::Unmet::OneDisplay: return kOneDisplayReason;
+    case layout::Unmet::SeparateSpacesOff: return kSeparateSpacesReason;
   }
   return std::nullopt;
 }

@@ -12,7 +12,6 @@
 namespace gorvath_kelvo::menu {
 namespace {
 
-
 using gorvath_kelvo::testing::install_world;
 using layout::Edge;
 using layout::Screen;
@@ -133,7 +132,8 @@ TEST(MenuDisplays, TargetChecksInOrder) {
 }
 
 TEST(MenuDisplays, TargetCopiesTheFirstEntryWithTheId) {
-  const Displays d = snapshot({{1, {0, 0, 100, 100}}, {2, {100, 0, 100, 100}}, {2, {500, 500, 10, 10}}}, false, true, Edge::Bottom);
+  const Displays d =
+      snapshot({{1, {0, 0, 100, 100}}, {2, {100, 0, 100, 100}}, {2, {500, 500, 10, 10}}}, false, true, Edge::Bottom);
   auto t = d.target(2);
   ASSERT_TRUE(t.has_value()) << t.error();
   EXPECT_EQ(t->bounds, (layout::Rect{100, 0, 100, 100}));
@@ -215,8 +215,8 @@ TEST(MenuDisplays, DisplayUuidReadsTheSystemsBytesAndReleasesThem) {
     {"id": 3, "bounds": [200, 0, 100, 100], "uuid": null}]})");
   const long objects = platform::sim::live_objects().cf;
   EXPECT_EQ(display_uuid(1), (Uuid{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(display_uuid(2), (Uuid{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc,
-                                   0xdd, 0xee, 0xff}));
+  EXPECT_EQ(display_uuid(2),
+            (Uuid{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}));
   EXPECT_EQ(display_uuid(3), std::nullopt);
   EXPECT_EQ(display_uuid(9), std::nullopt);  // not connected
   EXPECT_EQ(platform::sim::live_objects().cf, objects);
@@ -232,7 +232,7 @@ TEST(MenuDisplays, MatchingUuidWalksTheSnapshotsScreens) {
   ASSERT_TRUE(d.has_value()) << d.error();
   EXPECT_EQ(d->matching_uuid(uuid_ending(0xbb)), 1u);
   EXPECT_EQ(d->matching_uuid(uuid_ending(0xaa)), std::nullopt);  // displays 3 and 4
-  EXPECT_EQ(d->matching_uuid(kZero), std::nullopt);               // display 2 has none
+  EXPECT_EQ(d->matching_uuid(kZero), std::nullopt);              // display 2 has none
   EXPECT_EQ(d->matching_uuid(uuid_ending(0xcc)), std::nullopt);
 
   // A display that left the system after the snapshot reports no UUID any more.

@@ -67,12 +67,9 @@ StepEvent step_event(const layout::Rect& t, layout::Edge edge, int step) {
   const double mid_x = t.x + t.width * 0.5;
   const double mid_y = t.y + t.height * 0.5;
   switch (edge) {
-    case layout::Edge::Left:
-      return {{t.x + off, mid_y}, -kPush, 0};
-    case layout::Edge::Right:
-      return {{t.x + t.width - 1 - off, mid_y}, kPush, 0};
-    case layout::Edge::Bottom:
-      break;
+    case layout::Edge::Left: return {{t.x + off, mid_y}, -kPush, 0};
+    case layout::Edge::Right: return {{t.x + t.width - 1 - off, mid_y}, kPush, 0};
+    case layout::Edge::Bottom: break;
   }
   return {{mid_x, t.y + t.height - 1 - off}, 0, kPush};
 }

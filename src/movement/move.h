@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "base/result.h"
 #include "layout/screen.h"
 #include "platform/event.h"
-#include "base/result.h"
 
 namespace gorvath_kelvo::movement {
 

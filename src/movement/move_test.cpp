@@ -65,9 +65,9 @@ TEST(AtPosition, AllowsLessThanOnePointInEachAxis) {
   };
   const Point position{800, 600};
   const Row rows[] = {
-      {{800, 600}, true},        {{800.5, 599.5}, true},  {{800.999, 600.999}, true},
-      {{801, 600}, false},       {{800, 599}, false},     {{799, 600}, false},
-      {{nan, 600}, false},       {{800, nan}, false},     {{-800, 600}, false},
+      {{800, 600}, true},  {{800.5, 599.5}, true}, {{800.999, 600.999}, true},
+      {{801, 600}, false}, {{800, 599}, false},    {{799, 600}, false},
+      {{nan, 600}, false}, {{800, nan}, false},    {{-800, 600}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.reading.x << ", " << row.reading.y);
@@ -104,7 +104,8 @@ Moved move(World& world, layout::DisplayId target, bool stop = false) {
   EXPECT_NE(screen, nullptr);
   std::atomic<bool> flag{stop};
   std::string out;
-  Status result = move_to(screens, *screen, edge.value_or(Edge::Bottom), flag, [&out](std::string_view line) { out += line; });
+  Status result =
+      move_to(screens, *screen, edge.value_or(Edge::Bottom), flag, [&out](std::string_view line) { out += line; });
   return {result, out};
 }
 
@@ -183,22 +184,56 @@ TEST(MoveTo, EveryOutcomeOfTheStepsGoesThroughTheFinish) {
   const Row rows[] = {
       {"stop flag already set", desktop(), true, fail("move cancelled"), kRestoredHome, 0, {700, 500}},
       // Steps begin every 30 ms: the one at 1980 ms is the last taken, at 2010 ms none is.
-      {"Dock never follows", desktop(R"("dock": {"follows": false})"), false,
-       fail("timed out waiting for observed Dock"), kRestoredHome, 67, {700, 500}},
-      {"separate Spaces off", desktop(R"("separate_spaces": false)"), false,
-       fail("timed out waiting for observed Dock"), kRestoredHome, 67, {700, 500}},
-      {"no pointer event", desktop(R"("faults": {"mouse_event": true})"), false, fail("cannot create pointer event"),
-       kRestoredHome, 0, {700, 500}},
-      {"warp refused", desktop(R"("faults": {"warp": 1000})"), false, fail("pointer restore failed: 1000"), "", 9,
+      {"Dock never follows",
+       desktop(R"("dock": {"follows": false})"),
+       false,
+       fail("timed out waiting for observed Dock"),
+       kRestoredHome,
+       67,
+       {700, 500}},
+      {"separate Spaces off",
+       desktop(R"("separate_spaces": false)"),
+       false,
+       fail("timed out waiting for observed Dock"),
+       kRestoredHome,
+       67,
+       {700, 500}},
+      {"no pointer event",
+       desktop(R"("faults": {"mouse_event": true})"),
+       false,
+       fail("cannot create pointer event"),
+       kRestoredHome,
+       0,
+       {700, 500}},
+      {"warp refused",
+       desktop(R"("faults": {"warp": 1000})"),
+       false,
+       fail("pointer restore failed: 1000"),
+       "",
+       9,
        {2472, 1079}},
-      {"warp refused, negative code", desktop(R"("faults": {"warp": -5})"), false, fail("pointer restore failed: -5"),
-       "", 9, {2472, 1079}},
-      {"warp lands a point off", desktop(R"("faults": {"warp_drift": [1, 0]})"), false,
-       fail("unexpected final pointer: CGPoint { x: 701.0, y: 500.0 }"), "", 9, {701, 500}},
-      {"warp lands within tolerance", desktop(R"("faults": {"warp_drift": [0.5, -0.5]})"), false, {},
+      {"warp refused, negative code",
+       desktop(R"("faults": {"warp": -5})"),
+       false,
+       fail("pointer restore failed: -5"),
+       "",
+       9,
+       {2472, 1079}},
+      {"warp lands a point off",
+       desktop(R"("faults": {"warp_drift": [1, 0]})"),
+       false,
+       fail("unexpected final pointer: CGPoint { x: 701.0, y: 500.0 }"),
+       "",
+       9,
+       {701, 500}},
+      {"warp lands within tolerance",
+       desktop(R"("faults": {"warp_drift": [0.5, -0.5]})"),
+       false,
+       {},
        "Pointer restored: CGPoint { x: 700.0, y: 500.0 } -> CGPoint { x: 700.5, y: 499.5 }\n"
        "Dock moved to display 2 in 270ms\n",
-       9, {700.5, 499.5}},
+       9,
+       {700.5, 499.5}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -235,18 +270,23 @@ TEST(MoveTo, NoticesTheUsersHand) {
        },
        fail("cancelled by pointer input; retained CGPoint { x: 100.0, y: 100.0 } (last requested CGPoint { x: "
             "2472.0, y: 1071.0 })"),
-       "", {100, 100}},
+       "",
+       {100, 100}},
       {"moved away and back before the finish",
        [last](int read, World::State& s) {
          if (read == 3) s.pointer = {100, 100};
          if (read == 4) s.pointer = last;
        },
-       fail("cancelled by pointer input"), kRestoredHome, {700, 500}},
+       fail("cancelled by pointer input"),
+       kRestoredHome,
+       {700, 500}},
       {"moved by less than a point",
        [last](int read, World::State& s) {
          if (read == 3) s.pointer = {last.x + 0.5, last.y - 0.5};
        },
-       {}, std::string(kRestoredHome) + "Dock moved to display 2 in 270ms\n", {700, 500}},
+       {},
+       std::string(kRestoredHome) + "Dock moved to display 2 in 270ms\n",
+       {700, 500}},
       {"pointer unreadable during the steps",
        [](int read, World::State& s) {
          if (read == 3) s.faults.pointer_read = true;
@@ -256,7 +296,9 @@ TEST(MoveTo, NoticesTheUsersHand) {
        [](int read, World::State& s) {
          if (read == 11) s.faults.pointer_read = true;
        },
-       fail("cannot read pointer"), "", {700, 500}},
+       fail("cannot read pointer"),
+       "",
+       {700, 500}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -279,7 +321,8 @@ TEST(MoveTo, NoticesAStopRequestAfterTheNextObservation) {
   world.use_virtual_clock();
   const auto screens = layout::screens_from_ids(*layout::active_display_ids());
   std::string out;
-  const Status result = move_to(screens, screens[1], Edge::Bottom, stop, [&out](std::string_view line) { out += line; });
+  const Status result =
+      move_to(screens, screens[1], Edge::Bottom, stop, [&out](std::string_view line) { out += line; });
   EXPECT_EQ(out, kRestoredHome);
   EXPECT_EQ(result, fail("move cancelled"));
   EXPECT_EQ(placements(world, "post").size(), 3u);

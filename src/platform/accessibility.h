@@ -29,8 +29,7 @@ CFRef ax_ui_element_create_application(ProcessId process);
 
 /// AXUIElementCopyAttributeValue: 0 and the value (owned by the caller) stored in `value`,
 /// or a nonzero AXError and `value` left empty.
-AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute,
-                                           CFRef& value);
+AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute, CFRef& value);
 
 /// AXUIElementSetMessagingTimeout: how long, in seconds (more than 0), a message to the
 /// element waits for its application to answer before it fails with kAXErrorCannotComplete.

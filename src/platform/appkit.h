@@ -49,8 +49,7 @@ using RunningApplication = Owned<RunningApplicationObject, running_application_r
 
 /// NSRunningApplication runningApplicationsWithBundleIdentifier:, in the system's order;
 /// possibly none. Call inside an AutoreleasePool.
-std::vector<RunningApplication> running_applications_with_bundle_identifier(
-    std::string_view bundle_identifier);
+std::vector<RunningApplication> running_applications_with_bundle_identifier(std::string_view bundle_identifier);
 
 /// processIdentifier of a running application.
 ProcessId running_application_process_identifier(const RunningApplicationObject* application);

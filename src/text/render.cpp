@@ -26,8 +26,7 @@ Shortest shortest(double magnitude) {
   // its mantissa is exactly the digits we want, whatever layout we give them afterwards.
   std::array<char, 32> raw{};
   // 32 characters hold every double in scientific form, so this cannot run out of room.
-  const char* end =
-      std::to_chars(raw.data(), raw.data() + raw.size(), magnitude, std::chars_format::scientific).ptr;
+  const char* end = std::to_chars(raw.data(), raw.data() + raw.size(), magnitude, std::chars_format::scientific).ptr;
   Shortest result;
   const char* p = raw.data();
   for (; p != end && *p != 'e'; ++p) {
@@ -152,9 +151,7 @@ void append_unicode_escape(std::string& out, char32_t code_point) {
 // _GNU_SOURCE and the XSI one (returning 0 or an error number) elsewhere; overloading on
 // the result picks whichever this C library has.
 [[maybe_unused]] const char* strerror_text(const char* text, const char*) { return text; }
-[[maybe_unused]] const char* strerror_text(int error, const char* buffer) {
-  return error == 0 ? buffer : nullptr;
-}
+[[maybe_unused]] const char* strerror_text(int error, const char* buffer) { return error == 0 ? buffer : nullptr; }
 
 }  // namespace
 
@@ -234,10 +231,22 @@ std::string quoted(std::string_view message) {
       continue;
     }
     switch (c) {
-      case '\n': out += "\\n"; message.remove_prefix(1); continue;
-      case '\r': out += "\\r"; message.remove_prefix(1); continue;
-      case '\t': out += "\\t"; message.remove_prefix(1); continue;
-      case '\0': out += "\\0"; message.remove_prefix(1); continue;
+      case '\n':
+        out += "\\n";
+        message.remove_prefix(1);
+        continue;
+      case '\r':
+        out += "\\r";
+        message.remove_prefix(1);
+        continue;
+      case '\t':
+        out += "\\t";
+        message.remove_prefix(1);
+        continue;
+      case '\0':
+        out += "\\0";
+        message.remove_prefix(1);
+        continue;
       default: break;
     }
     char32_t code_point = 0;

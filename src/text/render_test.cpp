@@ -287,7 +287,8 @@ TEST(Quoted, EscapesWhatDoesNotShowAsItself) {
       {"\x01\x1b\x7f", R"("\u{1}\u{1b}\u{7f}")"},
       {"\u0085", R"("\u{85}")"},
       // Valid text outside ASCII stays as it is.
-      {"caf\u00e9 \u2192 \u2026 \u65e5\u672c \U0001F40E \ufffd", "\"caf\u00e9 \u2192 \u2026 \u65e5\u672c \U0001F40E \ufffd\""},
+      {"caf\u00e9 \u2192 \u2026 \u65e5\u672c \U0001F40E \ufffd",
+       "\"caf\u00e9 \u2192 \u2026 \u65e5\u672c \U0001F40E \ufffd\""},
       // Combining marks, at the start and in the middle; a precomposed letter is not one.
       {"\u0301e", R"("\u{301}e")"},
       {"e\u0301", R"("e\u{301}")"},

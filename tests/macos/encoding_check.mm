@@ -10,7 +10,7 @@
 
 namespace apple = gorvath_kelvo::platform::apple;
 
-#define GK_ENCODINGS(name, type)                                 \
+#define GK_ENCODINGS(name, type)                           \
   extern "C" const char gk_clang_##name[] = @encode(type); \
   extern "C" const auto gk_ours_##name = apple::Encoding<type>::text;
 

@@ -14,15 +14,15 @@ namespace gorvath_kelvo::platform::macos_tests {
 
 std::span<const Group> groups() {
   static constexpr Group kGroups[] = {
-      {"system", "The system: displays, the Dock's preferences, trust, CPU ticks, the process", system_facts},
-      {"runtime", "The Objective-C runtime: a class made at run time, weak references, nil", runtime_classes},
-      {"run-loop", "The main run loop: a timer's block", main_run_loop},
-      {"taps", "Trust, posting events, and where the hold's event tap can go", event_permissions},
-      {"messages", "The message table (objc_bridge.h) against the running system's classes", message_table},
-      {"methods", "The methods the program adds to its class against the protocols it adopts", added_methods},
-      {"symbols", "Every function and variable of the declarations, in the library they name", declared_symbols},
+    {"system", "The system: displays, the Dock's preferences, trust, CPU ticks, the process", system_facts},
+    {"runtime", "The Objective-C runtime: a class made at run time, weak references, nil", runtime_classes},
+    {"run-loop", "The main run loop: a timer's block", main_run_loop},
+    {"taps", "Trust, posting events, and where the hold's event tap can go", event_permissions},
+    {"messages", "The message table (objc_bridge.h) against the running system's classes", message_table},
+    {"methods", "The methods the program adds to its class against the protocols it adopts", added_methods},
+    {"symbols", "Every function and variable of the declarations, in the library they name", declared_symbols},
 #if GK_MACOS_SDK
-      {"constants", "AppKit's and Foundation's constants against the SDK's", appkit_constants},
+    {"constants", "AppKit's and Foundation's constants against the SDK's", appkit_constants},
 #endif
   };
   return kGroups;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/apple/macos.h"
 #include "macos/checks.h"
+#include "platform/apple/macos.h"
 #include "platform/apple/objc_bridge.h"
 #include "platform/apple/objc_encoding.h"
 
@@ -42,8 +42,9 @@ void check_receiver(Report& report, const apple::MessageEntry& entry, std::strin
     // wrong one.
     const Method other =
         class_method ? class_getInstanceMethod(cls, entry.selector()) : class_getClassMethod(cls, entry.selector());
-    report.row(method + " is answered", other != nullptr ? std::string("only as ") + (class_method ? "an instance" : "a class") + " method"
-                                                          : "no such method",
+    report.row(method + " is answered",
+               other != nullptr ? std::string("only as ") + (class_method ? "an instance" : "a class") + " method"
+                                : "no such method",
                false);
     return;
   }

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/checks.h"
 #include "menu/dock_menu.h"
 #include "platform/apple/macos.h"
-#include "macos/checks.h"
 #include "platform/apple/objc_encoding.h"
 #include "platform/apple/support.h"
 
@@ -74,8 +74,8 @@ void added_methods(Report& report) {
       if (protocol != nullptr && declared_encoding(protocol, selector) != nullptr) unadopted = protocol_name;
     }
     if (!unadopted.empty()) {
-      report.row("-" + name + " is declared by a protocol the class adopts", "declared by " + unadopted + ", not adopted",
-                 false);
+      report.row("-" + name + " is declared by a protocol the class adopts",
+                 "declared by " + unadopted + ", not adopted", false);
       continue;
     }
     if (name == "dealloc") {

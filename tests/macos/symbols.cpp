@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/apple/macos.h"
 #include "macos/checks.h"
+#include "platform/apple/macos.h"
 
 namespace gorvath_kelvo::platform::macos_tests {
 
@@ -26,7 +26,6 @@ constexpr Symbol kSymbols[] = {
 };
 
 }  // namespace
-
 
 /// The last part of a path: the image's own name.
 std::string base_name(const char* path) {
@@ -49,9 +48,9 @@ void declared_symbols(Report& report) {
     for (const auto& [image, count] : defined_in) {
       images += (images.empty() ? "" : ", ") + image + " " + text(count);
     }
-    report.row("the " + text(functions) + " function(s) and " + text(variables) + " variable(s) declared for " +
-                   library,
-               missing == 0 ? "all found; defined in " + images : text(missing) + " not found", missing == 0);
+    report.row(
+        "the " + text(functions) + " function(s) and " + text(variables) + " variable(s) declared for " + library,
+        missing == 0 ? "all found; defined in " + images : text(missing) + " not found", missing == 0);
     functions = variables = missing = 0;
     defined_in.clear();
   };

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "macos/checks.h"
 #include "platform/accessibility.h"
 #include "platform/appkit.h"
 #include "platform/apple/macos.h"
-#include "macos/checks.h"
 #include "platform/apple/objc_bridge.h"
 #include "platform/apple/support.h"
 #include "platform/display.h"
@@ -70,9 +70,9 @@ void displays(Report& report) {
                   "the UUID is not all zeros", "first byte " + text(int{bytes[0]}));
   }
   for (const DisplayId id : ids) {
-    report.row("display " + text(id), std::string(display_is_builtin(id) ? "built-in " : "external ") +
-                                          rectangle(display_bounds(id)) +
-                                          (display_is_in_mirror_set(id) ? ", mirrored" : ""),
+    report.row("display " + text(id),
+               std::string(display_is_builtin(id) ? "built-in " : "external ") + rectangle(display_bounds(id)) +
+                   (display_is_in_mirror_set(id) ? ", mirrored" : ""),
                true);
   }
 }
@@ -205,7 +205,8 @@ void runtime_classes(Report& report) {
     StrongId object = new_test_object(each);
     if (!report.expect(static_cast<bool>(object), "an instance of " + which, object ? "made" : "null")) continue;
     report.expect(apple::as<ObjcClass*>(::object_getClass(apple::as<id>(object.get()))) == each,
-                  "object_getClass of an instance of " + which, ::class_getName(::object_getClass(apple::as<id>(object.get()))));
+                  "object_getClass of an instance of " + which,
+                  ::class_getName(::object_getClass(apple::as<id>(object.get()))));
     const auto* calls = static_cast<const Calls*>(object_get_indexed_ivars(object.get()));
     apple::send(reinterpret_cast<id>(object.get()), record_message, reinterpret_cast<id>(object.get()));
     report.expect(calls->count == 1 && calls->argument == object.get(),
@@ -221,7 +222,8 @@ void runtime_classes(Report& report) {
     report.expect(loaded && test_object_deallocated && gone,
                   "a weak reference to an instance of " + which + " loads it, and is null once it is deallocated",
                   std::string(loaded ? "loaded" : "not loaded") + ", " +
-                      (test_object_deallocated ? "deallocated" : "not deallocated") + ", " + (gone ? "null" : "not null"));
+                      (test_object_deallocated ? "deallocated" : "not deallocated") + ", " +
+                      (gone ? "null" : "not null"));
   }
 
   // An NSRect comes back through memory on Intel Macs, where the runtime would leave it as

@@ -344,19 +344,20 @@ TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
   // A display name of 200,000 characters: the menu's row for it, and its header once
   // pinned to it.
   const std::string name(200000, 'W');
-  const std::string scenario = testing::write_file(
-      testing::scratch_path("scenario.json"),
-      R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true},
-                       {"id": 2, "bounds": [1512, 0, 1920, 1080], "name": ")" + name + R"("}],
-          "script": [{"open_menu": true}, {"choose": ")" + name + R"("}, {"wait_for": {"taps": 1}},
+  const std::string scenario =
+      testing::write_file(testing::scratch_path("scenario.json"),
+                          R"({"displays": [{"id": 1, "bounds": [0, 0, 1512, 982], "builtin": true},
+                       {"id": 2, "bounds": [1512, 0, 1920, 1080], "name": ")" +
+                              name + R"("}],
+          "script": [{"open_menu": true}, {"choose": ")" +
+                              name + R"("}, {"wait_for": {"taps": 1}},
                      {"open_menu": true}, {"choose": "Quit Gorvath Kelvo"}]})");
   const std::string directory = testing::scratch_path("pictures");
   const std::string log = testing::scratch_path("log.jsonl");
-  const testing::Finished run = testing::run_program(
-      GK_BUNDLE_PROGRAM, {},
-      {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario},
-                       {"GORVATH_KELVO_SIM_LOG", log},
-                       {"GORVATH_KELVO_SIM_PICTURES", directory}}});
+  const testing::Finished run = testing::run_program(GK_BUNDLE_PROGRAM, {},
+                                                     {.environment = {{"GORVATH_KELVO_SIM_DESKTOP", scenario},
+                                                                      {"GORVATH_KELVO_SIM_LOG", log},
+                                                                      {"GORVATH_KELVO_SIM_PICTURES", directory}}});
   ASSERT_EQ(run.status, 0) << run.err;
   auto menus = pictures::read_logged_menus(log);
   ASSERT_TRUE(menus) << menus.error();
@@ -402,14 +403,17 @@ TEST(Pictures, ATitleTooLongForAMenuIsCutAtTheMenusWidest) {
 
 // A log of `count` menus, each of a header, two displays and Quit.
 std::string log_of_menus(int count) {
-  std::string log = R"({"t":0.5,"event":"button","png":0,"title":null})" "\n";
+  std::string log = R"({"t":0.5,"event":"button","png":0,"title":null})"
+                    "\n";
   for (int i = 0; i < count; ++i) {
-    log += R"({"t":)" + std::to_string(i + 1) +
-           R"(,"event":"menu","items":[{"title":"Dock pinning off","enabled":false,"action":null,"tag":0,"checked":false,)"
-           R"("view":{"text":"Dock pinning off","symbol":"pin","tint":"secondaryLabelColor"}},{"separator":true},)"
-           R"({"title":"Built-in Retina Display","enabled":true,"action":"pinTo:","tag":1,"checked":false},)"
-           R"({"title":"27-inch Monitor","enabled":true,"action":"pinTo:","tag":2,"checked":true},{"separator":true},)"
-           R"({"title":"Quit Gorvath Kelvo","enabled":true,"action":"quit:","tag":0,"checked":false}]})" "\n";
+    log +=
+        R"({"t":)" + std::to_string(i + 1) +
+        R"(,"event":"menu","items":[{"title":"Dock pinning off","enabled":false,"action":null,"tag":0,"checked":false,)"
+        R"("view":{"text":"Dock pinning off","symbol":"pin","tint":"secondaryLabelColor"}},{"separator":true},)"
+        R"({"title":"Built-in Retina Display","enabled":true,"action":"pinTo:","tag":1,"checked":false},)"
+        R"({"title":"27-inch Monitor","enabled":true,"action":"pinTo:","tag":2,"checked":true},{"separator":true},)"
+        R"({"title":"Quit Gorvath Kelvo","enabled":true,"action":"quit:","tag":0,"checked":false}]})"
+        "\n";
   }
   return log;
 }
@@ -438,8 +442,8 @@ TEST(ContactSheet, ALogIsReadOnlyAsARegularFileOfAtMost64MiB) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string sheet = (root / "sheet.png").string();
-    const testing::Finished run =
-        testing::run_program(GK_CONTACT_SHEET, {row.log, sheet}, {.environment = {}, .timeout = std::chrono::seconds(10)});
+    const testing::Finished run = testing::run_program(GK_CONTACT_SHEET, {row.log, sheet},
+                                                       {.environment = {}, .timeout = std::chrono::seconds(10)});
     EXPECT_EQ(run.status, 1);
     std::string quoted = row.log;
     if (const auto at = quoted.find('\n'); at != std::string::npos) quoted.replace(at, 1, "\\n");
@@ -522,8 +526,8 @@ TEST(ContactSheet, AnOutputThatCannotBeWrittenLeavesNoFile) {
     fs::create_directories(directory);
     const std::string log = testing::write_file(testing::scratch_path("menus.jsonl"), log_of_menus(3));
     const std::string output = (directory / row.output).string();
-    const testing::Finished run =
-        testing::run_program(GK_CONTACT_SHEET, {log, output}, {.environment = {}, .one_block_files = row.one_block_files});
+    const testing::Finished run = testing::run_program(GK_CONTACT_SHEET, {log, output},
+                                                       {.environment = {}, .one_block_files = row.one_block_files});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "contact-sheet: output \"" + output + "\": " + row.problem + "\n");
     EXPECT_EQ(files_in(directory), std::vector<std::string>{});
@@ -556,9 +560,7 @@ TEST(ContactSheet, AnOutputReplacesOnlyWhatAFileMay) {
     const std::string output = (directory / "s.png").string();
     const std::string elsewhere = testing::write_file(testing::scratch_path("elsewhere"), "kept");
     switch (row.standing) {
-      case Standing::kDirectory:
-        fs::create_directory(output);
-        break;
+      case Standing::kDirectory: fs::create_directory(output); break;
       case Standing::kDevice:
         // The null device's own numbers, made here rather than risking the machine's.
         if (::mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
@@ -577,12 +579,8 @@ TEST(ContactSheet, AnOutputReplacesOnlyWhatAFileMay) {
         ::close(socket);
         break;
       }
-      case Standing::kFifo:
-        ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
-        break;
-      case Standing::kLink:
-        fs::create_symlink(elsewhere, output);
-        break;
+      case Standing::kFifo: ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0); break;
+      case Standing::kLink: fs::create_symlink(elsewhere, output); break;
     }
     const fs::file_type before = type_of(output);
     const std::string log = testing::write_file(testing::scratch_path("menus.jsonl"), log_of_menus(2));

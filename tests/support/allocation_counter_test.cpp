@@ -16,7 +16,7 @@ TEST(AllocationCounter, CountsEveryFormOfOperatorNew) {
   // Explicit calls, which the compiler may not elide as it may a new-expression.
   ::operator delete(::operator new(16));
   ::operator delete[](::operator new[](16));
-  ::operator delete(::operator new(64, std::align_val_t{64}), std::align_val_t{64});
+  ::operator delete (::operator new (64, std::align_val_t{64}), std::align_val_t{64});
   ::operator delete(::operator new(0, std::nothrow));
   EXPECT_EQ(counter.count(), 4u);
 }

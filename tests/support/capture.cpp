@@ -18,7 +18,8 @@
 // The routines of Mach's generated headers (<mach/task.h>, <mach/vm_map.h>,
 // <mach/mach_port.h>) that the thread listing needs, as the kernel's documentation gives them.
 extern "C" {
-kern_return_t task_threads(task_inspect_t target_task, thread_act_array_t* act_list, mach_msg_type_number_t* act_listCnt);
+kern_return_t task_threads(task_inspect_t target_task, thread_act_array_t* act_list,
+                           mach_msg_type_number_t* act_listCnt);
 kern_return_t vm_deallocate(vm_map_t target_task, vm_address_t address, vm_size_t size);
 kern_return_t mach_port_deallocate(ipc_space_t task, mach_port_name_t name);
 }
@@ -26,8 +27,8 @@ kern_return_t mach_port_deallocate(ipc_space_t task, mach_port_name_t name);
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 namespace gorvath_kelvo::testing {
 

@@ -113,6 +113,4 @@ std::string Json::dump() const { return value_->json.dump(); }
 
 bool operator==(const Json& a, const Json& b) { return a.value_->json == b.value_->json; }
 
-
-
 }  // namespace gorvath_kelvo::testing

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <utility>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace gorvath_kelvo::testing {

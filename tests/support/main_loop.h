@@ -23,8 +23,6 @@ inline bool run_main_until(const std::function<bool()>& done,
 
 /// Runs the main run loop once for the work queued on it by now (the main queue's
 /// handlers among it), without waiting for more.
-inline void run_main_queue() {
-  platform::sim::run_loop_run_until(platform::sim::World::current().elapsed());
-}
+inline void run_main_queue() { platform::sim::run_loop_run_until(platform::sim::World::current().elapsed()); }
 
 }  // namespace gorvath_kelvo::testing

@@ -27,8 +27,8 @@ namespace gorvath_kelvo::testing {
 
 bool has_full_device() { return ::access("/dev/full", F_OK) == 0; }
 
-Finished run_program(const std::string& program, const std::vector<std::string>& arguments,
-                     const RunOptions& options, const std::string& argv0) {
+Finished run_program(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
+                     const std::string& argv0) {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -54,17 +54,15 @@ Finished run_program(const std::string& program, const std::vector<std::string>&
 
   int out_pipe[2];
   int err_pipe[2];
-  if (platform::posix::pipe_close_on_exec(out_pipe, false) != 0 || platform::posix::pipe_close_on_exec(err_pipe, false) != 0) throw std::runtime_error("pipe");
+  if (platform::posix::pipe_close_on_exec(out_pipe, false) != 0 ||
+      platform::posix::pipe_close_on_exec(err_pipe, false) != 0)
+    throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (options.standard_output) {
     case StandardOutput::Pipe:
-    case StandardOutput::ClosedPipe:
-      posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-      break;
-    case StandardOutput::Closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      break;
+    case StandardOutput::ClosedPipe: posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1); break;
+    case StandardOutput::Closed: posix_spawn_file_actions_addclose(&actions, 1); break;
     case StandardOutput::File:
       posix_spawn_file_actions_addopen(&actions, 1, options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       break;
@@ -204,7 +202,8 @@ std::string scratch_path(const std::string& name) {
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (error) base = "/tmp";
     std::string pattern = (base / "gk-tests-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
     folder.path = pattern;
     folder.owner = getpid();
   });

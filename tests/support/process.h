@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/json.h"

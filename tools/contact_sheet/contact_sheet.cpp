@@ -5,8 +5,8 @@
 // default the source tree's), since a log names an image only by its number.
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix.h"
 #include "platform/sim/pictures/draw.h"
 #include "platform/sim/pictures/logged.h"
-#include "platform/posix.h"
 #include "platform/sim/world/png.h"
 #include "text/render.h"
 

@@ -92,14 +92,13 @@ class Scene {
   void add(const Capsule& c) {
     const double r = std::max(c.ra, c.rb);
     capsules_.push_back({c,
-                         {std::min(c.a.x, c.b.x) - r, std::min(c.a.y, c.b.y) - r,
-                          std::max(c.a.x, c.b.x) + r, std::max(c.a.y, c.b.y) + r}});
+                         {std::min(c.a.x, c.b.x) - r, std::min(c.a.y, c.b.y) - r, std::max(c.a.x, c.b.x) + r,
+                          std::max(c.a.y, c.b.y) + r}});
   }
   void add(const Polygon& p) {
     Box box{1e9, 1e9, -1e9, -1e9};
     for (const Vec& v : p.points) {
-      box = {std::min(box.x0, v.x), std::min(box.y0, v.y), std::max(box.x1, v.x),
-             std::max(box.y1, v.y)};
+      box = {std::min(box.x0, v.x), std::min(box.y0, v.y), std::max(box.x1, v.x), std::max(box.y1, v.y)};
     }
     polygons_.push_back({p, box});
   }
@@ -123,8 +122,7 @@ class Scene {
       bool inside = false;
       const auto& v = poly.points;
       for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        if ((v[i].y > p.y) != (v[j].y > p.y) &&
-            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x) {
+        if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x) {
           inside = !inside;
         }
       }
@@ -166,8 +164,7 @@ std::vector<unsigned char> rasterise(const Scene& scene, double shift) {
           if (covers(scene, {x + (sx + 0.5) / kSamples - shift, y + (sy + 0.5) / kSamples})) ++hits;
         }
       }
-      alpha[y * kSize + x] = static_cast<unsigned char>((hits * 255 + kSamples * kSamples / 2) /
-                                                        (kSamples * kSamples));
+      alpha[y * kSize + x] = static_cast<unsigned char>((hits * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
     }
   }
   return alpha;
@@ -220,12 +217,8 @@ struct BodyFrame {
   Vec to_canvas(Vec local) const { return centre + rotate(local, -pitch); }
 };
 
-Vec fore_root(const Pose& pose) {
-  return BodyFrame{pose.centre, pose.pitch, pose.stretch}.fore(kForeRoot);
-}
-Vec hind_root(const Pose& pose) {
-  return BodyFrame{pose.centre, pose.pitch, pose.stretch}.hind(kHindRoot);
-}
+Vec fore_root(const Pose& pose) { return BodyFrame{pose.centre, pose.pitch, pose.stretch}.fore(kForeRoot); }
+Vec hind_root(const Pose& pose) { return BodyFrame{pose.centre, pose.pitch, pose.stretch}.hind(kHindRoot); }
 
 Vec down_at(double angle) { return {std::sin(angle), std::cos(angle)}; }
 
@@ -305,10 +298,9 @@ Scene draw(const Pose& pose) {
   const Vec u = heading(-neck_angle);
   const Vec w = rotate(u, kPi / 2);
   auto neck_point = [&](double along, double across) { return neck_base + u * along + w * across; };
-  scene.add(Polygon{{neck_point(-6.0, -2.8), neck_point(-1.0, -4.4), neck_point(4.0, -4.4),
-                     neck_point(8.5, -3.4), neck_point(11.8, -2.0), neck_point(12.0, 2.0),
-                     neck_point(8.0, 3.0), neck_point(3.0, 4.6), neck_point(-2.0, 7.0),
-                     neck_point(-6.0, 4.0)}});
+  scene.add(Polygon{{neck_point(-6.0, -2.8), neck_point(-1.0, -4.4), neck_point(4.0, -4.4), neck_point(8.5, -3.4),
+                     neck_point(11.8, -2.0), neck_point(12.0, 2.0), neck_point(8.0, 3.0), neck_point(3.0, 4.6),
+                     neck_point(-2.0, 7.0), neck_point(-6.0, 4.0)}});
 
   // Head: a wedge from the poll, deep at the cheek, narrowing to the muzzle. Frame: h along
   // the face towards the nose, j towards the jaw.
@@ -317,10 +309,9 @@ Scene draw(const Pose& pose) {
   const Vec h = heading(face_angle);
   const Vec j = rotate(h, kPi / 2);
   auto head_point = [&](double along, double across) { return poll + h * along + j * across; };
-  scene.add(Polygon{{head_point(-0.8, -1.3), head_point(4.5, -1.8), head_point(9.5, -1.5),
-                     head_point(11.8, -1.0), head_point(12.5, 0.3), head_point(12.3, 1.8),
-                     head_point(11.0, 2.6), head_point(9.0, 2.3), head_point(6.0, 3.4),
-                     head_point(3.5, 4.8), head_point(1.2, 5.0), head_point(-1.0, 3.6)}});
+  scene.add(Polygon{{head_point(-0.8, -1.3), head_point(4.5, -1.8), head_point(9.5, -1.5), head_point(11.8, -1.0),
+                     head_point(12.5, 0.3), head_point(12.3, 1.8), head_point(11.0, 2.6), head_point(9.0, 2.3),
+                     head_point(6.0, 3.4), head_point(3.5, 4.8), head_point(1.2, 5.0), head_point(-1.0, 3.6)}});
   scene.add(Ellipse{head_point(2.4, 2.4), 2.8, 2.5, face_angle});
   scene.add(Capsule{head_point(11.2, -0.2), head_point(11.4, 1.4), 1.25, 1.25});
 
@@ -344,8 +335,8 @@ Scene draw(const Pose& pose) {
     const double s0 = static_cast<double>(i) / kTailSegments;
     const double s1 = static_cast<double>(i + 1) / kTailSegments;
     // The wave grows towards the tip, the way loose hair lags behind the dock.
-    const double angle = pose.tail + pose.pitch + pose.tail_bend * i +
-                         pose.tail_wave_amp * s0 * std::sin(pose.tail_wave - 2.5 * s0);
+    const double angle =
+        pose.tail + pose.pitch + pose.tail_bend * i + pose.tail_wave_amp * s0 * std::sin(pose.tail_wave - 2.5 * s0);
     const Vec next = p + Vec{-std::cos(angle), std::sin(angle)} * segment;
     auto radius = [](double s) { return 1.2 + 1.6 * std::sin(kPi * std::pow(s, 0.7)) - 0.95 * s; };
     scene.add(Capsule{p, next, radius(s0), radius(s1)});
@@ -361,9 +352,7 @@ Scene draw(const Pose& pose) {
 struct Envelope {
   double rise_from, rise_to, fall_from, fall_to;
   double at(double s) const {
-    auto ramp = [](double x, double from, double to) {
-      return smooth(std::clamp((x - from) / (to - from), 0.0, 1.0));
-    };
+    auto ramp = [](double x, double from, double to) { return smooth(std::clamp((x - from) / (to - from), 0.0, 1.0)); };
     return ramp(s, rise_from, rise_to) * (1 - ramp(s, fall_from, fall_to));
   }
 };
@@ -395,10 +384,8 @@ LegPose step(Vec root, const Stride& stride, double phase, bool fore) {
   const double reach = stride.reach * stride.reaching.at(s);
   LegPose leg;
   leg.upper = lerp(from.upper, to.upper, e) + stride.swing * flex + reach;
-  leg.lower =
-      lerp(from.lower - from.upper, to.lower - to.upper, e) + stride.flex * flex + leg.upper;
-  leg.pastern =
-      lerp(from.pastern - from.lower, to.pastern - to.lower, e) - stride.fold * flex + leg.lower;
+  leg.lower = lerp(from.lower - from.upper, to.lower - to.upper, e) + stride.flex * flex + leg.upper;
+  leg.pastern = lerp(from.pastern - from.lower, to.pastern - to.lower, e) - stride.fold * flex + leg.lower;
   return leg;
 }
 
@@ -516,8 +503,7 @@ Pose gallop(double t) {
 // ---------------------------------------------------------------------------------------------
 // Output
 
-bool write_png(const std::string& path, int width, int height,
-               const std::vector<unsigned char>& rgba) {
+bool write_png(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
@@ -598,8 +584,8 @@ std::vector<unsigned char> halve(const std::vector<unsigned char>& alpha, int n)
   std::vector<unsigned char> out(m * m);
   for (int y = 0; y < m; ++y)
     for (int x = 0; x < m; ++x) {
-      const int sum = alpha[(2 * y) * n + 2 * x] + alpha[(2 * y) * n + 2 * x + 1] +
-                      alpha[(2 * y + 1) * n + 2 * x] + alpha[(2 * y + 1) * n + 2 * x + 1];
+      const int sum = alpha[(2 * y) * n + 2 * x] + alpha[(2 * y) * n + 2 * x + 1] + alpha[(2 * y + 1) * n + 2 * x] +
+                      alpha[(2 * y + 1) * n + 2 * x + 1];
       out[y * m + x] = static_cast<unsigned char>((sum + 2) / 4);
     }
   return out;
@@ -620,8 +606,7 @@ bool write_sheet(const std::string& path, const std::vector<std::vector<unsigned
     sheet.text(12, y + 8, names[row], 3);
     const int first = row == 0 ? 0 : 1 + (row - 1) * 8;
     const int count = row == 0 ? 1 : 8;
-    for (int i = 0; i < count; ++i)
-      sheet.place(kLabel + i * kCell, y, frames[first + i], kSize, kScale);
+    for (int i = 0; i < count; ++i) sheet.place(kLabel + i * kCell, y, frames[first + i], kSize, kScale);
     if (row == 0) {
       // The standing horse at its real sizes too, 48 and 24 pixels.
       sheet.place(kLabel + kCell + 12, y, frames[0], kSize, 1);
@@ -633,14 +618,12 @@ bool write_sheet(const std::string& path, const std::vector<std::vector<unsigned
   // Trot and gallop at 24 × 24 pixels, enlarged four times, then at their true 48 pixels.
   for (int row = 0; row < 2; ++row) {
     sheet.text(12, y + 8, row == 0 ? "TROT 24" : "GALLOP 24", 2);
-    for (int i = 0; i < 8; ++i)
-      sheet.place(kLabel + i * kCell, y, halve(frames[1 + row * 8 + i], kSize), kSize / 2, 4);
+    for (int i = 0; i < 8; ++i) sheet.place(kLabel + i * kCell, y, halve(frames[1 + row * 8 + i], kSize), kSize / 2, 4);
     y += kSmallCell;
   }
   for (int row = 0; row < 2; ++row) {
     sheet.text(12, y + 8, row == 0 ? "TROT" : "GALLOP", 2);
-    for (int i = 0; i < 8; ++i)
-      sheet.place(kLabel + i * (kSize + 12), y, frames[1 + row * 8 + i], kSize, 1);
+    for (int i = 0; i < 8; ++i) sheet.place(kLabel + i * (kSize + 12), y, frames[1 + row * 8 + i], kSize, 1);
     y += kSize + 12;
   }
 
@@ -658,8 +641,7 @@ void check_legs(const Pose& pose, int frame) {
     const Leg leg = place(fore ? fore_root(pose) : hind_root(pose), pose.legs[i], fore);
     const double sole = leg.toe.y + kHoofRadius;
     if (pose.legs[i].planted && sole < kGround) {
-      std::fprintf(stderr, "draw_horse: frame %d, leg %d floats %.2f px above the ground\n", frame,
-                   i, kGround - sole);
+      std::fprintf(stderr, "draw_horse: frame %d, leg %d floats %.2f px above the ground\n", frame, i, kGround - sole);
     }
     // A planted hoof sits kPlantDepth deep, its sole cut off by the ground line.
     if (!pose.legs[i].planted && sole > kGround + kPlantDepth + kHoofRadius + 0.5) {
@@ -679,8 +661,7 @@ Extents extents(const std::vector<unsigned char>& alpha) {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
       if (alpha[y * kSize + x] > 0) {
-        e.x0 = std::min(e.x0, x), e.y0 = std::min(e.y0, y), e.x1 = std::max(e.x1, x),
-        e.y1 = std::max(e.y1, y);
+        e.x0 = std::min(e.x0, x), e.y0 = std::min(e.y0, y), e.x1 = std::max(e.x1, x), e.y1 = std::max(e.y1, y);
         e.coverage += alpha[y * kSize + x] / 255.0;
       }
   return e;
@@ -827,8 +808,7 @@ bool write_icon_sheet(const std::string& path, const std::vector<std::vector<uns
   const int half = height / 2;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c] = y < half ? 246 : 40;
+      for (int c = 0; c < 3; ++c) rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c] = y < half ? 246 : 40;
   for (int row = 0; row < 2; ++row) {
     int left = kGap;
     for (std::size_t i = 0; i + 1 < icons.size(); ++i) {
@@ -856,8 +836,8 @@ int draw_icons(const std::string& dir, const char* sheet) {
     icons.push_back(draw_icon(horse, at, size));
     const std::string name = "icon_" + std::to_string(size) + ".png";
     if (!write_png(dir + "/" + name, size, size, icons.back())) return 1;
-    std::printf("%s: %d x %d pixels, %d x %d samples a pixel\n", name.c_str(), size, size,
-                icon_samples(size), icon_samples(size));
+    std::printf("%s: %d x %d pixels, %d x %d samples a pixel\n", name.c_str(), size, size, icon_samples(size),
+                icon_samples(size));
   }
   if (sheet != nullptr && !write_icon_sheet(sheet, icons)) return 1;
   return 0;
@@ -878,8 +858,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    std::fprintf(stderr, "draw_horse: cannot create %s: %s\n", dir.c_str(),
-                 error.message().c_str());
+    std::fprintf(stderr, "draw_horse: cannot create %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
   }
   if (icon) return draw_icons(dir, argc == first + 2 ? argv[first + 1] : nullptr);
@@ -904,8 +883,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "horse_%02zu.png", i);
     if (!write_png(dir + "/" + name, kSize, kSize, silhouette_rgba(frames[i]))) return 1;
     const Extents e = extents(frames[i]);
-    std::printf("%s: x %d..%d (%d wide), y %d..%d, coverage %.0f px\n", name, e.x0, e.x1,
-                e.x1 - e.x0 + 1, e.y0, e.y1, e.coverage);
+    std::printf("%s: x %d..%d (%d wide), y %d..%d, coverage %.0f px\n", name, e.x0, e.x1, e.x1 - e.x0 + 1, e.y0, e.y1,
+                e.coverage);
   }
   if (argc == 3 && !write_sheet(argv[2], frames)) return 1;
   return 0;

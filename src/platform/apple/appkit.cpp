@@ -50,14 +50,10 @@ NSRunLoopMode ns_mode(RunLoopMode mode) {
 
 NSFontWeight ns_font_weight(FontWeight weight) {
   switch (weight) {
-    case FontWeight::Medium:
-      return NSFontWeightMedium;
-    case FontWeight::Semibold:
-      return NSFontWeightSemibold;
-    case FontWeight::Bold:
-      return NSFontWeightBold;
-    case FontWeight::Regular:
-      break;
+    case FontWeight::Medium: return NSFontWeightMedium;
+    case FontWeight::Semibold: return NSFontWeightSemibold;
+    case FontWeight::Bold: return NSFontWeightBold;
+    case FontWeight::Regular: break;
   }
   return NSFontWeightRegular;
 }
@@ -149,16 +145,13 @@ Timer timer_with_time_interval(double seconds, bool repeats, TimerBlock block) {
   // goes when the timer is deallocated, which is after it has been invalidated and its
   // last reference has gone.
   const auto record = std::make_shared<TimerBlock>(std::move(block));
-  const id timer = send(classes().NSTimer, messages().timerWithTimeInterval_repeats_block_, seconds, repeats,
-                        ^(id) {
-                          if (*record) (*record)();
-                        });
+  const id timer = send(classes().NSTimer, messages().timerWithTimeInterval_repeats_block_, seconds, repeats, ^(id) {
+    if (*record) (*record)();
+  });
   return Timer(retained<TimerObject>(timer));
 }
 
-void timer_set_tolerance(TimerObject* timer, double seconds) {
-  send(object(timer), messages().setTolerance_, seconds);
-}
+void timer_set_tolerance(TimerObject* timer, double seconds) { send(object(timer), messages().setTolerance_, seconds); }
 
 void main_run_loop_add_timer(TimerObject* timer, RunLoopMode mode) {
   send(send(classes().NSRunLoop, messages().mainRunLoop), messages().addTimer_forMode_, object(timer), ns_mode(mode));
@@ -211,8 +204,9 @@ void activity_release(ActivityObject* activity) { ::objc_release(object(activity
 
 Activity process_info_begin_activity(ActivityOptions options, std::string_view reason) {
   const apple::String text(reason);
-  const id token = send(send(classes().NSProcessInfo, messages().processInfo), messages().beginActivityWithOptions_reason_,
-                        static_cast<NSActivityOptions>(options), text.ns());
+  const id token =
+      send(send(classes().NSProcessInfo, messages().processInfo), messages().beginActivityWithOptions_reason_,
+           static_cast<NSActivityOptions>(options), text.ns());
   return Activity(retained<ActivityObject>(token));
 }
 
@@ -284,9 +278,7 @@ MenuItem menu_item_separator_item() {
   return MenuItem(retained<MenuItemObject>(send(classes().NSMenuItem, messages().separatorItem)));
 }
 
-void menu_item_set_enabled(MenuItemObject* item, bool enabled) {
-  send(object(item), messages().setEnabled_, enabled);
-}
+void menu_item_set_enabled(MenuItemObject* item, bool enabled) { send(object(item), messages().setEnabled_, enabled); }
 
 void menu_item_set_target(MenuItemObject* item, ObjcObject* target) {
   send(object(item), messages().setTarget_, object(target));
@@ -313,8 +305,8 @@ void menu_item_set_view(MenuItemObject* item, ViewObject* view) {
 }
 
 View view_init_with_frame(Rect frame) {
-  return View(as<ViewObject*>(
-      send(send(classes().NSView, messages().alloc), messages().initWithFrame_, ns_rect(frame))));
+  return View(
+      as<ViewObject*>(send(send(classes().NSView, messages().alloc), messages().initWithFrame_, ns_rect(frame))));
 }
 
 Rect view_frame(const ViewObject* view) {
@@ -351,8 +343,8 @@ Color color_control_accent_color() {
 void font_release(FontObject* font) { ::objc_release(object(font)); }
 
 Font font_system_font_of_size(double size, FontWeight weight) {
-  return Font(retained<FontObject>(
-      send(classes().NSFont, messages().systemFontOfSize_weight_, size, ns_font_weight(weight))));
+  return Font(
+      retained<FontObject>(send(classes().NSFont, messages().systemFontOfSize_weight_, size, ns_font_weight(weight))));
 }
 
 View text_field_label_with_string(std::string_view text) {
@@ -373,7 +365,8 @@ void control_size_to_fit(ViewObject* control) { send(object(control), messages()
 Image image_with_system_symbol_name(std::string_view name, std::optional<std::string_view> accessibility_description) {
   const apple::String name_string(name);
   const std::optional<apple::String> description =
-      accessibility_description ? std::optional<apple::String>(std::in_place, *accessibility_description) : std::nullopt;
+      accessibility_description ? std::optional<apple::String>(std::in_place, *accessibility_description)
+                                : std::nullopt;
   const id image = send(classes().NSImage, messages().imageWithSystemSymbolName_accessibilityDescription_,
                         name_string.ns(), description ? description->ns() : nullptr);
   return Image(retained<ImageObject>(image));

@@ -75,8 +75,8 @@ static_assert(std::is_same_v<EventMask, CGEventMask>);
 /// passed on like any event: whether to enable the tap again is the caller's decision.
 CGEventRef call_tap(CGEventTapProxy proxy, CGEventType type, CGEventRef event, void* user_info) {
   const auto* record = static_cast<const TapRecord*>(user_info);
-  return as<CGEventRef>(record->callback(as<EventTapProxyObject*>(proxy), platform_type(type), as<EventObject*>(event),
-                                         record->info));
+  return as<CGEventRef>(
+      record->callback(as<EventTapProxyObject*>(proxy), platform_type(type), as<EventObject*>(event), record->info));
 }
 
 }  // namespace
@@ -103,17 +103,15 @@ void event_set_location(EventObject* event, Point location) {
 }
 
 Event event_create_mouse_event(EventSourceObject* source, EventType type, Point position, MouseButton button) {
-  return Event(
-      as<EventObject*>(CGEventCreateMouseEvent(as<CGEventSourceRef>(source), cg(type), cg_point(position), cg(button))));
+  return Event(as<EventObject*>(
+      CGEventCreateMouseEvent(as<CGEventSourceRef>(source), cg(type), cg_point(position), cg(button))));
 }
 
 void event_set_integer_value_field(EventObject* event, EventField field, std::int64_t value) {
   CGEventSetIntegerValueField(as<CGEventRef>(event), cg(field), value);
 }
 
-void event_post(EventTapLocation location, EventObject* event) {
-  CGEventPost(cg(location), as<CGEventRef>(event));
-}
+void event_post(EventTapLocation location, EventObject* event) { CGEventPost(cg(location), as<CGEventRef>(event)); }
 
 bool preflight_post_event_access() { return CGPreflightPostEventAccess(); }
 

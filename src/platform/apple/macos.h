@@ -4,8 +4,8 @@
 // headers declare what they can and the rest is ours; elsewhere all of it is ours, written
 // from Apple's documentation (see declarations/mode.h for how the mode is chosen).
 
-#include "platform/apple/declarations/application_services.h"
 #include "platform/apple/declarations/appkit_constants.h"
+#include "platform/apple/declarations/application_services.h"
 #include "platform/apple/declarations/core_foundation.h"
 #include "platform/apple/declarations/core_graphics.h"
 #include "platform/apple/declarations/darwin.h"

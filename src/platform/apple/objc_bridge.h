@@ -57,8 +57,10 @@ struct Receivers {
       const auto letter = [](char x) { return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || x == '_'; };
       if (!letter(*c)) throw "a receiver's + or - is followed by its class's name";
       while (letter(*c) || (*c >= '0' && *c <= '9')) ++c;
-      if (*c == ' ') ++c;
-      else if (*c != '\0') throw "receivers are class names after + or -, one space apart";
+      if (*c == ' ')
+        ++c;
+      else if (*c != '\0')
+        throw "receivers are class names after + or -, one space apart";
     } while (*c != '\0');
     if (c[-1] == ' ') throw "receivers are class names after + or -, one space apart";
   }
@@ -227,77 +229,93 @@ const Classes& classes();
 /// where Apple's page gives one later than 10.0.
 struct Messages {
   // NSObject
-  ClassMessage<id()> alloc{"alloc", "+NSObject"};                                ///< + (instancetype)alloc  (+1)
-  Message<id()> init{"init", "-NSObject"};                             ///< - (instancetype)init  (consumes the alloc reference)
-  ClassMessage<id()> new_{"new", "+NSObject"};                              ///< + (instancetype)new  (+1)
-  Message<id()> retain{"retain", "-NSObject"};                         ///< - (instancetype)retain
-  Message<void()> release{"release", "-NSObject"};                     ///< - (oneway void)release
-  Message<void()> dealloc{"dealloc", "-NSObject"};                     ///< - (void)dealloc  (to super only)
-  ClassMessage<Class()> class_{"class", "+NSObject"};                       ///< + (Class)class
+  ClassMessage<id()> alloc{"alloc", "+NSObject"};      ///< + (instancetype)alloc  (+1)
+  Message<id()> init{"init", "-NSObject"};             ///< - (instancetype)init  (consumes the alloc reference)
+  ClassMessage<id()> new_{"new", "+NSObject"};         ///< + (instancetype)new  (+1)
+  Message<id()> retain{"retain", "-NSObject"};         ///< - (instancetype)retain
+  Message<void()> release{"release", "-NSObject"};     ///< - (oneway void)release
+  Message<void()> dealloc{"dealloc", "-NSObject"};     ///< - (void)dealloc  (to super only)
+  ClassMessage<Class()> class_{"class", "+NSObject"};  ///< + (Class)class
   Message<BOOL(Class)> isKindOfClass_{"isKindOfClass:", "-NSObject"};  ///< - (BOOL)isKindOfClass:(Class)aClass
 
   // NSApplication
-  ClassMessage<id()> sharedApplication{"sharedApplication", "+NSApplication"};  ///< + (NSApplication *)sharedApplication
-  Message<void()> run{"run", "-NSApplication"};                            ///< - (void)run
-  Message<void(id)> terminate_{"terminate:", "-NSApplication"};            ///< - (void)terminate:(id)sender
+  ClassMessage<id()> sharedApplication{"sharedApplication",
+                                       "+NSApplication"};        ///< + (NSApplication *)sharedApplication
+  Message<void()> run{"run", "-NSApplication"};                  ///< - (void)run
+  Message<void(id)> terminate_{"terminate:", "-NSApplication"};  ///< - (void)terminate:(id)sender
   // setDelegate: (below, with NSMenu's) - (void)setDelegate:(id<NSApplicationDelegate>)delegate  (weak)
 
   // NSProcessInfo
   ClassMessage<id()> processInfo{"processInfo", "+NSProcessInfo"};  ///< + (NSProcessInfo *)processInfo
   /// - (id<NSObject>)beginActivityWithOptions:(NSActivityOptions)options reason:(NSString *)reason  (10.9)
-  Message<id(NSActivityOptions, id)> beginActivityWithOptions_reason_{"beginActivityWithOptions:reason:",
-                                                                      "-NSProcessInfo", Since{10, 9}};
-  Message<void(id)> endActivity_{"endActivity:", "-NSProcessInfo", Since{10, 9}};  ///< - (void)endActivity:(id<NSObject>)activity  (10.9)
+  Message<id(NSActivityOptions, id)> beginActivityWithOptions_reason_{
+      "beginActivityWithOptions:reason:", "-NSProcessInfo", Since{10, 9}};
+  Message<void(id)> endActivity_{"endActivity:", "-NSProcessInfo",
+                                 Since{10, 9}};  ///< - (void)endActivity:(id<NSObject>)activity  (10.9)
 
   // NSStatusBar, NSStatusItem
-  ClassMessage<id()> systemStatusBar{"systemStatusBar", "+NSStatusBar"};                     ///< + (NSStatusBar *)systemStatusBar
-  Message<id(CGFloat)> statusItemWithLength_{"statusItemWithLength:", "-NSStatusBar"};  ///< - (NSStatusItem *)statusItemWithLength:(CGFloat)length
-  Message<id()> button{"button", "-NSStatusItem", Since{10, 10}};                                      ///< - (NSStatusBarButton *)button  (10.10)
-  Message<void(id)> setMenu_{"setMenu:", "-NSStatusItem"};                              ///< - (void)setMenu:(NSMenu *)menu
+  ClassMessage<id()> systemStatusBar{"systemStatusBar", "+NSStatusBar"};  ///< + (NSStatusBar *)systemStatusBar
+  Message<id(CGFloat)> statusItemWithLength_{
+      "statusItemWithLength:", "-NSStatusBar"};  ///< - (NSStatusItem *)statusItemWithLength:(CGFloat)length
+  Message<id()> button{"button", "-NSStatusItem", Since{10, 10}};  ///< - (NSStatusBarButton *)button  (10.10)
+  Message<void(id)> setMenu_{"setMenu:", "-NSStatusItem"};         ///< - (void)setMenu:(NSMenu *)menu
 
   // NSMenu
-  Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:", "-NSMenu"};  ///< - (void)setAutoenablesItems:(BOOL)flag
-  Message<void(id)> setDelegate_{"setDelegate:", "-NSMenu -NSApplication"};    ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak); NSApplication's takes id<NSApplicationDelegate>
-  Message<void()> removeAllItems{"removeAllItems", "-NSMenu", Since{10, 6}};                  ///< - (void)removeAllItems  (10.6)
-  Message<void(id)> addItem_{"addItem:", "-NSMenu"};                            ///< - (void)addItem:(NSMenuItem *)newItem
+  Message<void(BOOL)> setAutoenablesItems_{"setAutoenablesItems:",
+                                           "-NSMenu"};  ///< - (void)setAutoenablesItems:(BOOL)flag
+  Message<void(id)> setDelegate_{
+      "setDelegate:",
+      "-NSMenu -NSApplication"};  ///< - (void)setDelegate:(id<NSMenuDelegate>)delegate  (weak); NSApplication's takes id<NSApplicationDelegate>
+  Message<void()> removeAllItems{"removeAllItems", "-NSMenu", Since{10, 6}};  ///< - (void)removeAllItems  (10.6)
+  Message<void(id)> addItem_{"addItem:", "-NSMenu"};                          ///< - (void)addItem:(NSMenuItem *)newItem
 
   // NSMenuItem
   ClassMessage<id()> separatorItem{"separatorItem", "+NSMenuItem"};  ///< + (NSMenuItem *)separatorItem
   /// - (instancetype)initWithTitle:(NSString *)string action:(SEL)selector keyEquivalent:(NSString *)charCode
   Message<id(id, SEL, id)> initWithTitle_action_keyEquivalent_{"initWithTitle:action:keyEquivalent:", "-NSMenuItem"};
-  Message<void(BOOL)> setEnabled_{"setEnabled:", "-NSMenuItem"};             ///< - (void)setEnabled:(BOOL)enabled
-  Message<void(id)> setTarget_{"setTarget:", "-NSMenuItem"};                 ///< - (void)setTarget:(id)target  (weak)
-  Message<void(NSInteger)> setTag_{"setTag:", "-NSMenuItem"};                ///< - (void)setTag:(NSInteger)tag
-  Message<NSInteger()> tag{"tag", "-NSMenuItem"};                            ///< - (NSInteger)tag
-  Message<void(NSControlStateValue)> setState_{"setState:", "-NSMenuItem"};  ///< - (void)setState:(NSControlStateValue)state
-  Message<void(id)> setView_{"setView:", "-NSMenuItem"};                     ///< - (void)setView:(NSView *)view
+  Message<void(BOOL)> setEnabled_{"setEnabled:", "-NSMenuItem"};  ///< - (void)setEnabled:(BOOL)enabled
+  Message<void(id)> setTarget_{"setTarget:", "-NSMenuItem"};      ///< - (void)setTarget:(id)target  (weak)
+  Message<void(NSInteger)> setTag_{"setTag:", "-NSMenuItem"};     ///< - (void)setTag:(NSInteger)tag
+  Message<NSInteger()> tag{"tag", "-NSMenuItem"};                 ///< - (NSInteger)tag
+  Message<void(NSControlStateValue)> setState_{"setState:",
+                                               "-NSMenuItem"};  ///< - (void)setState:(NSControlStateValue)state
+  Message<void(id)> setView_{"setView:", "-NSMenuItem"};        ///< - (void)setView:(NSView *)view
 
   // NSMenuItem and NSButton
   Message<void(id)> setImage_{"setImage:", "-NSMenuItem -NSButton"};  ///< - (void)setImage:(NSImage *)image
   Message<void(id)> setTitle_{"setTitle:", "-NSMenuItem -NSButton"};  ///< - (void)setTitle:(NSString *)title
 
   // NSView
-  Message<id(NSRect)> initWithFrame_{"initWithFrame:", "-NSView"};                      ///< - (instancetype)initWithFrame:(NSRect)frameRect
-  Message<NSRect()> frame{"frame", "-NSView"};                                          ///< - (NSRect)frame  (x86-64: through memory)
-  Message<void(NSRect)> setFrame_{"setFrame:", "-NSView"};                              ///< - (void)setFrame:(NSRect)frame
-  Message<void(NSPoint)> setFrameOrigin_{"setFrameOrigin:", "-NSView"};                 ///< - (void)setFrameOrigin:(NSPoint)newOrigin
-  Message<void(id)> addSubview_{"addSubview:", "-NSView"};                              ///< - (void)addSubview:(NSView *)view
-  Message<void(id)> setToolTip_{"setToolTip:", "-NSView"};                              ///< - (void)setToolTip:(NSString *)toolTip
-  Message<void(id)> setAccessibilityLabel_{"setAccessibilityLabel:", "-NSView", Since{10, 10}};        ///< - (void)setAccessibilityLabel:(NSString *)label  (10.10)
-  Message<void(BOOL)> setAccessibilityElement_{"setAccessibilityElement:", "-NSView", Since{10, 10}};  ///< - (void)setAccessibilityElement:(BOOL)element  (10.10)
+  Message<id(NSRect)> initWithFrame_{"initWithFrame:", "-NSView"};  ///< - (instancetype)initWithFrame:(NSRect)frameRect
+  Message<NSRect()> frame{"frame", "-NSView"};                      ///< - (NSRect)frame  (x86-64: through memory)
+  Message<void(NSRect)> setFrame_{"setFrame:", "-NSView"};          ///< - (void)setFrame:(NSRect)frame
+  Message<void(NSPoint)> setFrameOrigin_{"setFrameOrigin:", "-NSView"};  ///< - (void)setFrameOrigin:(NSPoint)newOrigin
+  Message<void(id)> addSubview_{"addSubview:", "-NSView"};               ///< - (void)addSubview:(NSView *)view
+  Message<void(id)> setToolTip_{"setToolTip:", "-NSView"};               ///< - (void)setToolTip:(NSString *)toolTip
+  Message<void(id)> setAccessibilityLabel_{
+      "setAccessibilityLabel:", "-NSView",
+      Since{10, 10}};  ///< - (void)setAccessibilityLabel:(NSString *)label  (10.10)
+  Message<void(BOOL)> setAccessibilityElement_{
+      "setAccessibilityElement:", "-NSView",
+      Since{10, 10}};  ///< - (void)setAccessibilityElement:(BOOL)element  (10.10)
 
   // NSControl, NSTextField
-  Message<void(id)> setFont_{"setFont:", "-NSControl"};                  ///< - (void)setFont:(NSFont *)font
-  Message<void()> sizeToFit{"sizeToFit", "-NSControl"};                  ///< - (void)sizeToFit
-  ClassMessage<id(id)> labelWithString_{"labelWithString:", "+NSTextField", Since{10, 12}};  ///< + (instancetype)labelWithString:(NSString *)stringValue  (10.12)
-  Message<void(id)> setTextColor_{"setTextColor:", "-NSTextField"};      ///< - (void)setTextColor:(NSColor *)textColor
+  Message<void(id)> setFont_{"setFont:", "-NSControl"};  ///< - (void)setFont:(NSFont *)font
+  Message<void()> sizeToFit{"sizeToFit", "-NSControl"};  ///< - (void)sizeToFit
+  ClassMessage<id(id)> labelWithString_{
+      "labelWithString:", "+NSTextField",
+      Since{10, 12}};  ///< + (instancetype)labelWithString:(NSString *)stringValue  (10.12)
+  Message<void(id)> setTextColor_{"setTextColor:", "-NSTextField"};  ///< - (void)setTextColor:(NSColor *)textColor
 
   // NSFont, NSColor
   /// + (NSFont *)systemFontOfSize:(CGFloat)fontSize weight:(NSFontWeight)weight  (10.11)
-  ClassMessage<id(CGFloat, NSFontWeight)> systemFontOfSize_weight_{"systemFontOfSize:weight:", "+NSFont", Since{10, 11}};
-  ClassMessage<id()> labelColor{"labelColor", "+NSColor", Since{10, 10}};                    ///< + (NSColor *)labelColor  (10.10)
-  ClassMessage<id()> secondaryLabelColor{"secondaryLabelColor", "+NSColor", Since{10, 10}};  ///< + (NSColor *)secondaryLabelColor  (10.10)
-  ClassMessage<id()> controlAccentColor{"controlAccentColor", "+NSColor", Since{10, 14}};    ///< + (NSColor *)controlAccentColor  (10.14)
+  ClassMessage<id(CGFloat, NSFontWeight)> systemFontOfSize_weight_{"systemFontOfSize:weight:", "+NSFont",
+                                                                   Since{10, 11}};
+  ClassMessage<id()> labelColor{"labelColor", "+NSColor", Since{10, 10}};  ///< + (NSColor *)labelColor  (10.10)
+  ClassMessage<id()> secondaryLabelColor{"secondaryLabelColor", "+NSColor",
+                                         Since{10, 10}};  ///< + (NSColor *)secondaryLabelColor  (10.10)
+  ClassMessage<id()> controlAccentColor{"controlAccentColor", "+NSColor",
+                                        Since{10, 14}};  ///< + (NSColor *)controlAccentColor  (10.14)
 
   // NSImage, NSImageView
   Message<id(id)> initWithData_{"initWithData:", "-NSImage"};    ///< - (instancetype)initWithData:(NSData *)data
@@ -306,66 +324,84 @@ struct Messages {
   /// + (NSImage *)imageWithSystemSymbolName:(NSString *)name accessibilityDescription:(NSString *)description  (11.0)
   ClassMessage<id(id, id)> imageWithSystemSymbolName_accessibilityDescription_{
       "imageWithSystemSymbolName:accessibilityDescription:", "+NSImage", Since{11, 0}};
-  ClassMessage<id(id)> imageViewWithImage_{"imageViewWithImage:", "+NSImageView", Since{10, 12}};      ///< + (instancetype)imageViewWithImage:(NSImage *)image  (10.12)
-  Message<void(id)> setContentTintColor_{"setContentTintColor:", "-NSImageView", Since{10, 14}};  ///< - (void)setContentTintColor:(NSColor *)color  (10.14)
+  ClassMessage<id(id)> imageViewWithImage_{
+      "imageViewWithImage:", "+NSImageView",
+      Since{10, 12}};  ///< + (instancetype)imageViewWithImage:(NSImage *)image  (10.12)
+  Message<void(id)> setContentTintColor_{"setContentTintColor:", "-NSImageView",
+                                         Since{10, 14}};  ///< - (void)setContentTintColor:(NSColor *)color  (10.14)
 
   // NSString, NSArray, NSDictionary, NSNumber
-  ClassMessage<id(const char*)> stringWithUTF8String_{"stringWithUTF8String:", "+NSString"};  ///< + (instancetype)stringWithUTF8String:(const char *)bytes
-  Message<const char*()> UTF8String{"UTF8String", "-NSString"};                          ///< - (const char *)UTF8String  (autoreleased storage)
-  Message<NSUInteger()> count{"count", "-NSArray"};                                      ///< - (NSUInteger)count
+  ClassMessage<id(const char*)> stringWithUTF8String_{
+      "stringWithUTF8String:", "+NSString"};  ///< + (instancetype)stringWithUTF8String:(const char *)bytes
+  Message<const char*()> UTF8String{"UTF8String", "-NSString"};  ///< - (const char *)UTF8String  (autoreleased storage)
+  Message<NSUInteger()> count{"count", "-NSArray"};              ///< - (NSUInteger)count
   /// - (void)getObjects:(ObjectType _Nonnull [])objects range:(NSRange)range  (not retained)
   Message<void(id*, NSRange)> getObjects_range_{"getObjects:range:", "-NSArray"};
   Message<id(id)> objectForKey_{"objectForKey:", "-NSDictionary"};            ///< - (id)objectForKey:(id)aKey
   Message<unsigned int()> unsignedIntValue{"unsignedIntValue", "-NSNumber"};  ///< - (unsigned int)unsignedIntValue
 
   // NSScreen
-  ClassMessage<id()> screens{"screens", "+NSScreen"};                                        ///< + (NSArray<NSScreen *> *)screens
-  Message<id()> deviceDescription{"deviceDescription", "-NSScreen"};                    ///< - (NSDictionary *)deviceDescription
-  Message<id()> localizedName{"localizedName", "-NSScreen", Since{10, 15}};                            ///< - (NSString *)localizedName  (10.15)
-  ClassMessage<BOOL()> screensHaveSeparateSpaces{"screensHaveSeparateSpaces", "+NSScreen", Since{10, 9}};  ///< + (BOOL)screensHaveSeparateSpaces  (10.9)
+  ClassMessage<id()> screens{"screens", "+NSScreen"};                        ///< + (NSArray<NSScreen *> *)screens
+  Message<id()> deviceDescription{"deviceDescription", "-NSScreen"};         ///< - (NSDictionary *)deviceDescription
+  Message<id()> localizedName{"localizedName", "-NSScreen", Since{10, 15}};  ///< - (NSString *)localizedName  (10.15)
+  ClassMessage<BOOL()> screensHaveSeparateSpaces{"screensHaveSeparateSpaces", "+NSScreen",
+                                                 Since{10, 9}};  ///< + (BOOL)screensHaveSeparateSpaces  (10.9)
 
   // NSRunningApplication
   /// + (NSArray<NSRunningApplication *> *)runningApplicationsWithBundleIdentifier:(NSString *)bundleIdentifier
-  ClassMessage<id(id)> runningApplicationsWithBundleIdentifier_{"runningApplicationsWithBundleIdentifier:", "+NSRunningApplication"};
+  ClassMessage<id(id)> runningApplicationsWithBundleIdentifier_{"runningApplicationsWithBundleIdentifier:",
+                                                                "+NSRunningApplication"};
   Message<pid_t()> processIdentifier{"processIdentifier", "-NSRunningApplication"};  ///< - (pid_t)processIdentifier
   Message<BOOL()> isTerminated{"isTerminated", "-NSRunningApplication"};             ///< - (BOOL)isTerminated
 
   // NSNotificationCenter, NSOperationQueue, NSWorkspace, NSURL
-  ClassMessage<id()> defaultCenter{"defaultCenter", "+NSNotificationCenter"};  ///< + (NSNotificationCenter *)defaultCenter
+  ClassMessage<id()> defaultCenter{"defaultCenter",
+                                   "+NSNotificationCenter"};  ///< + (NSNotificationCenter *)defaultCenter
   /// - (id<NSObject>)addObserverForName:(NSNotificationName)name object:(id)obj
   ///   queue:(NSOperationQueue *)queue usingBlock:(void (^)(NSNotification *notification))block
   /// The token is autoreleased; the center copies the block and keeps it until removeObserver:.
   Message<id(NSNotificationName, id, id, NotificationBlock)> addObserverForName_object_queue_usingBlock_{
       "addObserverForName:object:queue:usingBlock:", "-NSNotificationCenter"};
-  Message<void(id)> removeObserver_{"removeObserver:", "-NSNotificationCenter"};  ///< - (void)removeObserver:(id)observer
-  ClassMessage<id()> mainQueue{"mainQueue", "+NSOperationQueue"};                      ///< + (NSOperationQueue *)mainQueue
-  ClassMessage<id()> sharedWorkspace{"sharedWorkspace", "+NSWorkspace"};               ///< + (NSWorkspace *)sharedWorkspace
-  Message<id()> notificationCenter{"notificationCenter", "-NSWorkspace"};         ///< - (NSNotificationCenter *)notificationCenter
-  Message<BOOL(id)> openURL_{"openURL:", "-NSWorkspace"};                         ///< - (BOOL)openURL:(NSURL *)url
-  ClassMessage<id(id)> URLWithString_{"URLWithString:", "+NSURL"};                     ///< + (instancetype)URLWithString:(NSString *)URLString
+  Message<void(id)> removeObserver_{"removeObserver:",
+                                    "-NSNotificationCenter"};             ///< - (void)removeObserver:(id)observer
+  ClassMessage<id()> mainQueue{"mainQueue", "+NSOperationQueue"};         ///< + (NSOperationQueue *)mainQueue
+  ClassMessage<id()> sharedWorkspace{"sharedWorkspace", "+NSWorkspace"};  ///< + (NSWorkspace *)sharedWorkspace
+  Message<id()> notificationCenter{"notificationCenter",
+                                   "-NSWorkspace"};        ///< - (NSNotificationCenter *)notificationCenter
+  Message<BOOL(id)> openURL_{"openURL:", "-NSWorkspace"};  ///< - (BOOL)openURL:(NSURL *)url
+  ClassMessage<id(id)> URLWithString_{"URLWithString:",
+                                      "+NSURL"};  ///< + (instancetype)URLWithString:(NSString *)URLString
 
   // NSTimer, NSRunLoop
   /// + (NSTimer *)timerWithTimeInterval:(NSTimeInterval)interval repeats:(BOOL)repeats
   ///   block:(void (^)(NSTimer *timer))block  (10.12; the timer copies the block)
   ClassMessage<id(NSTimeInterval, BOOL, TimerBlock)> timerWithTimeInterval_repeats_block_{
       "timerWithTimeInterval:repeats:block:", "+NSTimer", Since{10, 12}};
-  Message<void(NSTimeInterval)> setTolerance_{"setTolerance:", "-NSTimer", Since{10, 9}};               ///< - (void)setTolerance:(NSTimeInterval)tolerance  (10.9)
-  Message<void()> invalidate{"invalidate", "-NSTimer"};                                   ///< - (void)invalidate
-  ClassMessage<id()> mainRunLoop{"mainRunLoop", "+NSRunLoop"};                                 ///< + (NSRunLoop *)mainRunLoop
-  Message<void(id, NSRunLoopMode)> addTimer_forMode_{"addTimer:forMode:", "-NSRunLoop"};  ///< - (void)addTimer:(NSTimer *)timer forMode:(NSRunLoopMode)mode
+  Message<void(NSTimeInterval)> setTolerance_{
+      "setTolerance:", "-NSTimer", Since{10, 9}};        ///< - (void)setTolerance:(NSTimeInterval)tolerance  (10.9)
+  Message<void()> invalidate{"invalidate", "-NSTimer"};  ///< - (void)invalidate
+  ClassMessage<id()> mainRunLoop{"mainRunLoop", "+NSRunLoop"};  ///< + (NSRunLoop *)mainRunLoop
+  Message<void(id, NSRunLoopMode)> addTimer_forMode_{
+      "addTimer:forMode:", "-NSRunLoop"};  ///< - (void)addTimer:(NSTimer *)timer forMode:(NSRunLoopMode)mode
 
   // SMAppService (ServiceManagement), NSError
-  ClassMessage<id()> mainAppService{"mainAppService", "+SMAppService", Since{13, 0}};  ///< @property (class, readonly) SMAppService *mainAppService  (13.0)
-  Message<SMAppServiceStatus()> status{"status", "-SMAppService", Since{13, 0}};       ///< @property (readonly) SMAppServiceStatus status  (13.0)
+  ClassMessage<id()> mainAppService{
+      "mainAppService", "+SMAppService",
+      Since{13, 0}};  ///< @property (class, readonly) SMAppService *mainAppService  (13.0)
+  Message<SMAppServiceStatus()> status{"status", "-SMAppService",
+                                       Since{13, 0}};  ///< @property (readonly) SMAppServiceStatus status  (13.0)
   /// - (BOOL)registerAndReturnError:(NSError **)error  (13.0; the error is autoreleased)
   Message<BOOL(id*)> registerAndReturnError_{"registerAndReturnError:", "-SMAppService", Since{13, 0}};
   /// - (BOOL)unregisterAndReturnError:(NSError **)error  (13.0; the error is autoreleased)
   Message<BOOL(id*)> unregisterAndReturnError_{"unregisterAndReturnError:", "-SMAppService", Since{13, 0}};
   /// + (void)openSystemSettingsLoginItems  (13.0)
   ClassMessage<void()> openSystemSettingsLoginItems{"openSystemSettingsLoginItems", "+SMAppService", Since{13, 0}};
-  Message<id()> localizedDescription{"localizedDescription", "-NSError"};  ///< @property (readonly, copy) NSString *localizedDescription
+  Message<id()> localizedDescription{"localizedDescription",
+                                     "-NSError"};  ///< @property (readonly, copy) NSString *localizedDescription
 
   /// Every message above, each once, in the order written.
+  // One list, packed as written.
+  // clang-format off
   auto all() const {
     return std::to_array<const MessageEntry*>({
         &alloc, &init, &new_, &retain, &release, &dealloc, &class_, &isKindOfClass_, &sharedApplication, &run,
@@ -384,6 +420,7 @@ struct Messages {
         &invalidate, &mainRunLoop, &addTimer_forMode_, &mainAppService, &status, &registerAndReturnError_,
         &unregisterAndReturnError_, &openSystemSettingsLoginItems, &localizedDescription});
   }
+  // clang-format on
 };
 
 // all() lists every member: the table holds messages only, each of one entry's size.

@@ -151,7 +151,8 @@ struct Encoding<CGSize> {
 };
 template <>
 struct Encoding<CGRect> {
-  static constexpr auto text = EncodingText{"{CGRect="} + Encoding<CGPoint>::text + Encoding<CGSize>::text + EncodingText{"}"};
+  static constexpr auto text =
+      EncodingText{"{CGRect="} + Encoding<CGPoint>::text + Encoding<CGSize>::text + EncodingText{"}"};
 };
 template <>
 struct Encoding<NSRange> {

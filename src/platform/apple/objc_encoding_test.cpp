@@ -26,7 +26,8 @@ static_assert(type_length("", 0) == 0);
 // A method's types, frame offsets and qualifiers apart.
 static_assert(encoded_types("v24@0:8q16").count == 4);
 static_assert(encoded_types("Vv16@0:8").types[0] == "v");
-static_assert(encoded_types("@48@0:8{CGRect={CGPoint=dd}{CGSize=dd}}16").types[3] == "{CGRect={CGPoint=dd}{CGSize=dd}}");
+static_assert(encoded_types("@48@0:8{CGRect={CGPoint=dd}{CGSize=dd}}16").types[3] ==
+              "{CGRect={CGPoint=dd}{CGSize=dd}}");
 static_assert(encoded_types("v-8@0:8").count == 3);
 static_assert(encoded_types("v24@0:8&16").count == -1);
 
@@ -38,11 +39,11 @@ static_assert(encoding_agrees("Vv16@0:8", method_types<void()>));
 static_assert(encoding_agrees("@24@0:8r*16", method_types<id(const char*)>));
 static_assert(encoding_agrees("v40@0:8^@16{_NSRange=QQ}24", method_types<void(id*, NSRange)>));
 static_assert(encoding_agrees("@48@0:8@16@24@32@?40", method_types<id(id, id, id, Block)>));
-static_assert(!encoding_agrees("v20@0:8i16", method_types<void(NSInteger)>));    // int for NSInteger
-static_assert(!encoding_agrees("@20@0:8f16", method_types<id(CGFloat)>));        // float for CGFloat
+static_assert(!encoding_agrees("v20@0:8i16", method_types<void(NSInteger)>));         // int for NSInteger
+static_assert(!encoding_agrees("@20@0:8f16", method_types<id(CGFloat)>));             // float for CGFloat
 static_assert(!encoding_agrees("v32@0:8q16@24", method_types<void(id, NSInteger)>));  // swapped
-static_assert(!encoding_agrees("v24@0:8q16", method_types<void()>));             // one argument more
-static_assert(!encoding_agrees("v24:0@8q16", method_types<void(NSInteger)>));    // not a method's
+static_assert(!encoding_agrees("v24@0:8q16", method_types<void()>));                  // one argument more
+static_assert(!encoding_agrees("v24:0@8q16", method_types<void(NSInteger)>));         // not a method's
 static_assert(!encoding_agrees("", method_types<void()>));
 
 // What class_addMethod is given for an implementation, from its C type.

@@ -27,8 +27,7 @@ bool is_main_thread() { return pthread_main_np() == 1; }
 
 int set_qos_class_self(QosClass qos) {
   switch (qos) {
-    case QosClass::UserInteractive:
-      break;
+    case QosClass::UserInteractive: break;
   }
   return pthread_set_qos_class_self_np(QOS_CLASS_USER_INTERACTIVE, 0);
 }

@@ -117,7 +117,9 @@ ObjcObject* objc_retain(ObjcObject* object) { return as<ObjcObject*>(::objc_reta
 
 void objc_release(ObjcObject* object) { ::objc_release(as<id>(object)); }
 
-Selector sel_register_name(std::string_view name) { return as<Selector>(::sel_registerName(std::string(name).c_str())); }
+Selector sel_register_name(std::string_view name) {
+  return as<Selector>(::sel_registerName(std::string(name).c_str()));
+}
 
 ObjcClass* objc_get_class(std::string_view name) { return as<ObjcClass*>(::objc_getClass(std::string(name).c_str())); }
 

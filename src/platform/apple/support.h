@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "platform/apple/macos.h"
 #include "platform/appkit.h"
+#include "platform/apple/macos.h"
 #include "platform/run_loop.h"
 #include "platform/runtime.h"
 

@@ -53,8 +53,7 @@ void thread_join(Thread& thread) {
   thread.reset();
 }
 
-std::expected<Thread, int> posix::thread_create(std::string name, std::size_t stack_size,
-                                                std::function<void()> body) {
+std::expected<Thread, int> posix::thread_create(std::string name, std::size_t stack_size, std::function<void()> body) {
   pthread_attr_t attributes;
   if (int error = pthread_attr_init(&attributes); error != 0) return std::unexpected(error);
   if (int error = pthread_attr_setstacksize(&attributes, stack_size); error != 0) {

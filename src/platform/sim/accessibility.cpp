@@ -3,8 +3,8 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/sim/world/log.h"
 #include "platform/sim/core_foundation.h"
+#include "platform/sim/world/log.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -19,8 +19,7 @@ constexpr AXError kAXErrorNoValue = -25212;
 using sim::world;
 
 // The answer of one attribute of one simulated element, made under the world's lock.
-AXError attribute(const sim::World::State& state, const sim::AxElement& element, std::string_view name,
-                  CFRef& value) {
+AXError attribute(const sim::World::State& state, const sim::AxElement& element, std::string_view name, CFRef& value) {
   const bool dock_alive = state.dock.running && state.dock.pid == element.process;
   if (!dock_alive) return kAXErrorInvalidUIElement;
   const auto& ax = state.dock.ax;
@@ -94,8 +93,7 @@ CFRef ax_ui_element_create_application(ProcessId process) {
   return sim::make_ax_element({sim::AxElement::Kind::Application, process, 0});
 }
 
-AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute_name,
-                                           CFRef& value) {
+AXError ax_ui_element_copy_attribute_value(const CFObject* element, std::string_view attribute_name, CFRef& value) {
   value.reset();
   const auto* ax = std::get_if<sim::AxElement>(&element->value);
   if (ax == nullptr) return kAXErrorIllegalArgument;

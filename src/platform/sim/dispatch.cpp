@@ -8,9 +8,9 @@
 
 #include "platform/posix.h"
 #include "platform/sim/run_loop/run_loop.h"
-#include "platform/sim/world/world.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/registry.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 

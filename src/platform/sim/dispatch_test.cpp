@@ -52,9 +52,8 @@ TEST(SimDispatch, SyncOnTheMainQueueWaitsForTheMainThread) {
   std::atomic<bool> ran_on_main{false};
   std::atomic<bool> returned{false};
   std::thread worker([&] {
-    dispatch_sync_main_f(&ran_on_main, [](void* flag) {
-      static_cast<std::atomic<bool>*>(flag)->store(is_main_thread());
-    });
+    dispatch_sync_main_f(&ran_on_main,
+                         [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(is_main_thread()); });
     returned = true;
   });
   while (!returned) sim::run_loop_run_until(sim::World::current().elapsed() + 10ms);

@@ -80,8 +80,6 @@ CFRef display_create_uuid_from_display_id(DisplayId display) {
   });
 }
 
-std::array<std::uint8_t, 16> cf_uuid_get_uuid_bytes(const CFObject* uuid) {
-  return std::get<sim::Uuid>(uuid->value);
-}
+std::array<std::uint8_t, 16> cf_uuid_get_uuid_bytes(const CFObject* uuid) { return std::get<sim::Uuid>(uuid->value); }
 
 }  // namespace gorvath_kelvo::platform

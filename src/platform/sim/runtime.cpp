@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/world/live_objects.h"
 #include "platform/sim/runtime.h"
-#include "platform/sim/world/world.h"
+#include "platform/sim/world/live_objects.h"
 #include "platform/sim/world/registry.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -57,7 +57,8 @@ struct Runtime {
   Runtime() {
     auto* root = new ObjcClass{"NSObject", nullptr, {}, {}, true};
     classes.emplace(root->name, root);
-    for (const char* name : {"NSObject", "NSMenuDelegate", "NSApplicationDelegate"}) protocols.emplace(name, new ObjcProtocol{name});
+    for (const char* name : {"NSObject", "NSMenuDelegate", "NSApplicationDelegate"})
+      protocols.emplace(name, new ObjcProtocol{name});
   }
 };
 
@@ -100,7 +101,7 @@ void objc_release(ObjcObject* object) {
   }
   static const Selector dealloc = sel_register_name("dealloc");
   if (const auto* method = lookup(object->cls, dealloc)) {
-    std::get<MethodNoArgument>(*method)(object, dealloc);
+    std::get<MethodNoArgument> (*method)(object, dealloc);
   } else {
     free_object(object);
   }

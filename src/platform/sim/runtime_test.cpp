@@ -51,7 +51,10 @@ TEST(SimObjc, AnObjectAutoreleasedWithNoPoolIsToldAsTheRuntimeTellsIt) {
   const long before = sim::missing_pools();
   // A thread of its own has no pool until it makes one; a pool covers what is made inside it.
   std::thread([] {
-    { AutoreleasePool pool; url_with_string("x-apple.systempreferences:"); }
+    {
+      AutoreleasePool pool;
+      url_with_string("x-apple.systempreferences:");
+    }
   }).join();
   EXPECT_EQ(sim::missing_pools(), before);
   std::thread([] { url_with_string("x-apple.systempreferences:"); }).join();

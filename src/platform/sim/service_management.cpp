@@ -2,8 +2,8 @@
 
 #include "platform/service_management.h"
 
-#include "platform/sim/world/log.h"
 #include "platform/sim/runtime.h"
+#include "platform/sim/world/log.h"
 #include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {

@@ -127,8 +127,8 @@ extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
 
 /// CFDictionaryCreate: an immutable dictionary of `numValues` pairs, owned by the caller.
 /// Apple gives no version for it: it is in every macOS the program runs on.
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values,
-                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values, CFIndex numValues,
+                                   const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) GK_CF_RETURNS_RETAINED;
 
 /// The boolean objects.
@@ -195,8 +195,8 @@ void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoop
 
 /// CFMachPortCreateRunLoopSource: a source for the port, owned by the caller, or null.
 /// Apple gives no version for it: it is in every macOS the program runs on.
-CFRunLoopSourceRef CFMachPortCreateRunLoopSource(CFAllocatorRef allocator, CFMachPortRef port, CFIndex order)
-    GK_CF_RETURNS_RETAINED;
+CFRunLoopSourceRef CFMachPortCreateRunLoopSource(CFAllocatorRef allocator, CFMachPortRef port,
+                                                 CFIndex order) GK_CF_RETURNS_RETAINED;
 /// CFMachPortInvalidate: the port stops receiving; its run-loop sources are invalidated too.
 /// Apple gives no version for it: it is in every macOS the program runs on.
 void CFMachPortInvalidate(CFMachPortRef port);

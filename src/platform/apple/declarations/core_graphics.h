@@ -202,8 +202,8 @@ GK_MACOS_AVAILABLE(10.15) bool CGRequestPostEventAccess(void);
 /// https://developer.apple.com/documentation/coregraphics/cgevent/tapcreate(tap:place:options:eventsofinterest:callback:userinfo:)
 GK_MACOS_AVAILABLE(10.4)
 CFMachPortRef CGEventTapCreate(CGEventTapLocation tap, CGEventTapPlacement place, CGEventTapOptions options,
-                               CGEventMask eventsOfInterest, CGEventTapCallBack callback, void* userInfo)
-    GK_CF_RETURNS_RETAINED;
+                               CGEventMask eventsOfInterest, CGEventTapCallBack callback,
+                               void* userInfo) GK_CF_RETURNS_RETAINED;
 /// CGEventTapEnable: also re-enables a tap the system disabled.
 /// https://developer.apple.com/documentation/coregraphics/cgevent/tapenable(tap:enable:)
 GK_MACOS_AVAILABLE(10.4) void CGEventTapEnable(CFMachPortRef tap, bool enable);

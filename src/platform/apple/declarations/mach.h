@@ -51,8 +51,7 @@ struct host_cpu_load_info {
 typedef struct host_cpu_load_info host_cpu_load_info_data_t;
 
 /// The size of host_cpu_load_info in integer_t units, the count host_statistics expects.
-#define HOST_CPU_LOAD_INFO_COUNT \
-  ((mach_msg_type_number_t)(sizeof(host_cpu_load_info_data_t) / sizeof(integer_t)))
+#define HOST_CPU_LOAD_INFO_COUNT ((mach_msg_type_number_t)(sizeof(host_cpu_load_info_data_t) / sizeof(integer_t)))
 
 /// The task's own port name, set up before main; not a right to deallocate.
 /// Apple gives no version for it: it is in every macOS the program runs on.

@@ -93,7 +93,7 @@ GK_MACOS_AVAILABLE(10.5) const char* protocol_getName(Protocol* proto);
 /// optional, instance or class method of that selector; both fields null when it has none.
 GK_MACOS_AVAILABLE(10.5)
 struct objc_method_description protocol_getMethodDescription(Protocol* proto, SEL aSel, BOOL isRequiredMethod,
-                                                              BOOL isInstanceMethod);
+                                                             BOOL isInstanceMethod);
 
 /// The receiver and the class where a [super ...] message starts its method search.
 struct objc_super {

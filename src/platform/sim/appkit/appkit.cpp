@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/sim/world/log.h"
 #include "platform/sim/runtime.h"
+#include "platform/sim/world/log.h"
 #include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
@@ -71,9 +71,8 @@ ProcessId running_application_process_identifier(const RunningApplicationObject*
 
 bool running_application_is_terminated(const RunningApplicationObject* application) {
   // A Dock process ends for good; a relaunched Dock is another process.
-  return world().with_state([&](const sim::World::State& state) {
-    return !(state.dock.running && state.dock.pid == application->process);
-  });
+  return world().with_state(
+      [&](const sim::World::State& state) { return !(state.dock.running && state.dock.pid == application->process); });
 }
 
 }  // namespace gorvath_kelvo::platform

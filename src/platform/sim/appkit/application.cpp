@@ -8,10 +8,10 @@
 
 #include "platform/appkit.h"
 #include "platform/runtime.h"
-#include "platform/sim/world/log.h"
 #include "platform/sim/appkit/application.h"
-#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/leak_check.h"
+#include "platform/sim/world/log.h"
+#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/registry.h"
 
 namespace gorvath_kelvo::platform {

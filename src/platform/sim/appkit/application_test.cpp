@@ -10,8 +10,8 @@
 #include "platform/posix.h"
 #include "platform/runtime.h"
 #include "platform/sim/appkit/application.h"
-#include "platform/sim/runtime.h"
 #include "platform/sim/run_loop/run_loop.h"
+#include "platform/sim/runtime.h"
 #include "support/sim.h"
 
 namespace gorvath_kelvo::platform {
@@ -20,8 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using gorvath_kelvo::testing::install_default_world;
 using gorvath_kelvo::testing::install_world;
-using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::Json;
+using gorvath_kelvo::testing::logged;
 
 // A delegate and action target written the way the program writes its controller: a
 // runtime class whose instances point at a C++ record.
@@ -411,10 +411,10 @@ TEST(SimScript, MenuStepsRunOnTheMainThreadAndTheScriptWaitsForThem) {
   NotificationCenterObject* workspace_center = workspace_notification_center(workspace_shared_workspace());
   OperationQueueObject* main = operation_queue_main_queue();
   std::vector<std::string> heard;
-  Observer screens = notification_center_add_observer(
-      defaults, kApplicationDidChangeScreenParametersNotification, main, [&] { heard.push_back("screens"); });
-  Observer sleep = notification_center_add_observer(workspace_center, kWorkspaceWillSleepNotification,
-                                                    main, [&] { heard.push_back("sleep"); });
+  Observer screens = notification_center_add_observer(defaults, kApplicationDidChangeScreenParametersNotification, main,
+                                                      [&] { heard.push_back("screens"); });
+  Observer sleep = notification_center_add_observer(workspace_center, kWorkspaceWillSleepNotification, main,
+                                                    [&] { heard.push_back("sleep"); });
   world.start_script();
   sim::run_loop_run_until(world.elapsed() + 5s, [&] { return record.updates == 2; });
   EXPECT_EQ(record.picked, std::vector<long>{1});

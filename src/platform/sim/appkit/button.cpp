@@ -1,10 +1,10 @@
 #include <mutex>
 
 #include "platform/sim/appkit/application.h"
-#include "platform/sim/world/log.h"
 #include "platform/sim/appkit/images.h"
-#include "platform/sim/world/world.h"
+#include "platform/sim/world/log.h"
 #include "platform/sim/world/references.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 

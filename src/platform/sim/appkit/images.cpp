@@ -2,8 +2,8 @@
 
 #include "platform/sim/world/live_objects.h"
 #include "platform/sim/world/png.h"
-#include "platform/sim/world/world.h"
 #include "platform/sim/world/references.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -54,9 +54,7 @@ ImageObject* retain(ImageObject* image) {
   return image;
 }
 
-ImageFacts image_facts(const ImageObject* image) {
-  return image->facts;
-}
+ImageFacts image_facts(const ImageObject* image) { return image->facts; }
 
 long live_images() { return live.load(std::memory_order_relaxed); }
 

@@ -10,8 +10,8 @@ namespace gorvath_kelvo::platform {
 namespace {
 
 using gorvath_kelvo::testing::install_world;
-using gorvath_kelvo::testing::logged;
 using gorvath_kelvo::testing::Json;
+using gorvath_kelvo::testing::logged;
 
 std::span<const unsigned char> standing() { return horse::embedded_images().at(0); }
 

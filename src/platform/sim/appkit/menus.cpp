@@ -9,8 +9,8 @@
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/sim/appkit/application.h"
-#include "platform/sim/world/log.h"
 #include "platform/sim/runtime.h"
+#include "platform/sim/world/log.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -72,8 +72,7 @@ ObjcClass* menu_item_class() {
 
 [[noreturn]] void wrong_class(std::string_view expected) {
   std::fprintf(stderr, "simulated AppKit: an object that is not an %.*s was sent an %.*s message\n",
-               static_cast<int>(expected.size()), expected.data(), static_cast<int>(expected.size()),
-               expected.data());
+               static_cast<int>(expected.size()), expected.data(), static_cast<int>(expected.size()), expected.data());
   std::abort();
 }
 
@@ -273,8 +272,11 @@ LogValue describe_menu(const std::vector<MenuItemFacts>& items) {
       out.emplace_back(LogValue::Object{{"separator", true}});
       continue;
     }
-    LogValue::Object entry{{"title", item.title},   {"enabled", item.enabled}, {"action", item.action},
-                           {"tag", item.tag},       {"checked", item.checked}};
+    LogValue::Object entry{{"title", item.title},
+                           {"enabled", item.enabled},
+                           {"action", item.action},
+                           {"tag", item.tag},
+                           {"checked", item.checked}};
     if (item.view) entry.push_back({"view", describe_view(*item.view)});
     out.emplace_back(std::move(entry));
   }

@@ -9,9 +9,9 @@
 
 #include "platform/appkit.h"
 #include "platform/sim/runtime.h"
-#include "platform/sim/world/world.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/registry.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 

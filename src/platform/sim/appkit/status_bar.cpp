@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/appkit.h"
-#include "platform/sim/world/log.h"
-#include "platform/sim/world/machinery.h"
 #include "platform/sim/appkit/application.h"
 #include "platform/sim/runtime.h"
-#include "platform/sim/world/world.h"
+#include "platform/sim/world/log.h"
+#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/registry.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -56,8 +56,8 @@ constexpr double kAdvancePerPoint = 7.0 / 12.0;
 constexpr double kLineHeightPerPoint = 4.0 / 3.0;
 
 // The system's symbol images, as far as the simulated system draws them.
-constexpr std::string_view kSymbols[] = {"pin", "pin.fill", "arrow.right.circle", "clock", "checkmark",
-                                         "exclamationmark.triangle"};
+constexpr std::string_view kSymbols[] = {"pin",   "pin.fill",  "arrow.right.circle",
+                                         "clock", "checkmark", "exclamationmark.triangle"};
 constexpr double kSymbolSize = 16;
 
 // Symbol images are made once per name and kept for the life of the process, as the

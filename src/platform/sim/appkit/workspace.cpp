@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/appkit.h"
-#include "platform/sim/world/log.h"
 #include "platform/sim/runtime.h"
-#include "platform/sim/world/world.h"
+#include "platform/sim/world/log.h"
 #include "platform/sim/world/references.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/sim/world/log.h"
 #include "platform/sim/event/event.h"
 #include "platform/sim/run_loop/run_loop.h"
-#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/live_objects.h"
+#include "platform/sim/world/log.h"
+#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/registry.h"
 
 namespace gorvath_kelvo::platform {
@@ -17,7 +17,6 @@ namespace {
 
 using sim::World;
 using sim::world;
-
 
 std::atomic<long> live_event_count{0};
 

@@ -194,7 +194,8 @@ TEST(SimulatedPointer, PostsWarpsAndReadsWithTheirFaults) {
   EXPECT_EQ(moves[1]["by"], "warp");
   EXPECT_EQ(moves[1]["x"], 100.5);
 
-  install_world(desktop(R"("faults": {"event_source": true, "pointer_read": true, "mouse_event": true, "warp": 1004})"));
+  install_world(
+      desktop(R"("faults": {"event_source": true, "pointer_read": true, "mouse_event": true, "warp": 1004})"));
   EXPECT_FALSE(event_source_create(EventSourceState::HIDSystem));
   EXPECT_FALSE(event_create(source.get()));
   EXPECT_FALSE(event_create_mouse_event(source.get(), EventType::MouseMoved, {1, 1}, MouseButton::Left));

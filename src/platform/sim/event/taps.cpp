@@ -11,9 +11,9 @@
 #include "platform/event.h"
 #include "platform/posix.h"
 #include "platform/posix/shared.h"
-#include "platform/sim/world/log.h"
 #include "platform/sim/event/event.h"
 #include "platform/sim/run_loop/run_loop.h"
+#include "platform/sim/world/log.h"
 #include "platform/sim/world/machinery.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/registry.h"
@@ -23,7 +23,7 @@ namespace gorvath_kelvo::platform {
 namespace sim {
 struct TapSource;
 struct Delivery;
-}
+}  // namespace sim
 
 struct EventTapProxyObject {
   MachPortObject* tap = nullptr;
@@ -57,7 +57,6 @@ namespace sim {
 
 namespace {
 
-
 // The taps of the process in the order events reach them. Weak: a tap leaves it when it is
 // invalidated, at the latest when its last reference goes.
 using TapRegistry = sim::Registry<MachPortObject>;
@@ -68,12 +67,9 @@ TapRegistry& registry() { return sim::immortal<TapRegistry>(); }
 // "annotated_session").
 std::string_view location_name(EventTapLocation location) {
   switch (location) {
-    case EventTapLocation::HID:
-      return "hid";
-    case EventTapLocation::Session:
-      return "session";
-    case EventTapLocation::AnnotatedSession:
-      return "annotated_session";
+    case EventTapLocation::HID: return "hid";
+    case EventTapLocation::Session: return "session";
+    case EventTapLocation::AnnotatedSession: return "annotated_session";
   }
   return "unknown";
 }
@@ -203,8 +199,8 @@ struct TapSource final : RunLoopSourceObject {
     }
     EventObject* result = &delivery.event;
     // A tap disabled or invalidated after the event was queued no longer sees it.
-    const bool live = tap->valid.load(std::memory_order_acquire) &&
-                      (delivery.notice || tap->enabled.load(std::memory_order_acquire));
+    const bool live =
+        tap->valid.load(std::memory_order_acquire) && (delivery.notice || tap->enabled.load(std::memory_order_acquire));
     if (live) result = tap->callback(&tap->proxy, delivery.type, &delivery.event, tap->info);
     delivery.finish(result);
   }
@@ -255,8 +251,8 @@ TapPassage pass_through_taps(EventObject& event, EventTapLocation from, std::chr
     if (timeout.count() > 0) {
       enqueue(tap, delivery);
       std::unique_lock lock(delivery->mutex);
-      answered = delivery->answered.wait_for(
-          lock, timeout, [&] { return delivery->phase == Delivery::Phase::Answered; });
+      answered =
+          delivery->answered.wait_for(lock, timeout, [&] { return delivery->phase == Delivery::Phase::Answered; });
       if (!answered) delivery->phase = Delivery::Phase::Abandoned;
     }
     if (!answered) {
@@ -376,7 +372,7 @@ EventTap event_tap_create(EventTapLocation location, EventTapPlacement placement
     // Ordered by location; at its location a head-inserted tap comes first, an appended one last.
     auto at = all.objects.begin();
     while (at != all.objects.end() && ((*at)->location < location ||
-                                    (placement == EventTapPlacement::TailAppend && (*at)->location == location))) {
+                                       (placement == EventTapPlacement::TailAppend && (*at)->location == location))) {
       ++at;
     }
     all.objects.insert(at, tap);

@@ -74,8 +74,8 @@ struct Seen {
 struct TapInfo {
   std::string name;
   Seen* seen = nullptr;
-  double shift = 0;      // added to x of every mouse event
-  bool drop = false;     // gives no event back
+  double shift = 0;                   // added to x of every mouse event
+  bool drop = false;                  // gives no event back
   std::atomic<bool>* hold = nullptr;  // while set, the callback does not answer
 };
 
@@ -118,7 +118,9 @@ void user_event(World& world, Point at, EventType type = EventType::MouseMoved) 
   deliver(world, event, EventTapLocation::HID, type == EventType::MouseMoved ? PointerBy::User : PointerBy::Drag);
 }
 
-Point pointer_at(World& world) { return world.with_state([](const World::State& s) { return s.pointer; }); }
+Point pointer_at(World& world) {
+  return world.with_state([](const World::State& s) { return s.pointer; });
+}
 
 std::vector<std::string> tap_log(const World& world) {
   std::vector<std::string> out;
@@ -153,8 +155,8 @@ TEST(SimulatedTaps, SeeEveryMovementInOrderOnTheirRunLoopsThread) {
   EXPECT_EQ(moves[0]["rewritten"], true);
   EXPECT_EQ(moves[1]["by"], "drag");
   EXPECT_EQ(moves[1]["rewritten"], false);
-  EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "enabled", "enabled", "removed", "removed",
-                                                       "removed"}));
+  EXPECT_EQ(tap_log(world),
+            (std::vector<std::string>{"enabled", "enabled", "enabled", "removed", "removed", "removed"}));
 }
 
 TEST(SimulatedTaps, ADroppedEventMovesNothingAndAListenerChangesNothing) {
@@ -299,7 +301,7 @@ TEST(SimulatedTaps, TheSystemDisablesThemAllForOneReason) {
   std::lock_guard lock(seen.mutex);
   EXPECT_EQ(seen.types, std::vector<EventType>{EventType::TapDisabledByUserInput});
   EXPECT_EQ(tap_log(world), (std::vector<std::string>{"enabled", "enabled", "disabled program", "disabled user_input",
-                                                       "removed", "removed"}));
+                                                      "removed", "removed"}));
 }
 
 TEST(SimulatedTaps, TheLogNeverContradictsATapsState) {
@@ -354,8 +356,8 @@ TEST(SimulatedTaps, CreationAndTheirSourcesFollowTheSystem) {
     SCOPED_TRACE(row.name);
     install_world(row.scenario);
     const long objects = live_event_objects();
-    EventTap tap = event_tap_create(row.location, EventTapPlacement::HeadInsert, EventTapOptions::Default, kMoves,
-                                    record, &info);
+    EventTap tap =
+        event_tap_create(row.location, EventTapPlacement::HeadInsert, EventTapOptions::Default, kMoves, record, &info);
     EXPECT_EQ(static_cast<bool>(tap), row.tap);
     if (!tap) continue;
     RunLoopSource source = mach_port_create_run_loop_source(tap.get(), 0);

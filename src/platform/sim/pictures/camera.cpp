@@ -66,21 +66,16 @@ std::optional<pictures::StatusFace> status_face() {
 pictures::DesktopMap desktop_map(World& world) {
   pictures::DesktopMap map = world.with_state([](const World::State& state) {
     pictures::DesktopMap out;
-    for (const DisplayConfig& display : state.displays) out.displays.push_back({display.id, display.bounds, display.name});
+    for (const DisplayConfig& display : state.displays)
+      out.displays.push_back({display.id, display.bounds, display.name});
     if (state.dock.running) {
       out.dock_display = state.dock_display;
       out.dock_frame = World::tile_list_frame(state);
     }
     switch (World::dock_edge(state.dock.orientation)) {
-      case World::DockEdge::Left:
-        out.edge = pictures::DesktopMap::Edge::Left;
-        break;
-      case World::DockEdge::Right:
-        out.edge = pictures::DesktopMap::Edge::Right;
-        break;
-      case World::DockEdge::Bottom:
-        out.edge = pictures::DesktopMap::Edge::Bottom;
-        break;
+      case World::DockEdge::Left: out.edge = pictures::DesktopMap::Edge::Left; break;
+      case World::DockEdge::Right: out.edge = pictures::DesktopMap::Edge::Right; break;
+      case World::DockEdge::Bottom: out.edge = pictures::DesktopMap::Edge::Bottom; break;
     }
     out.pointer = state.pointer;
     return out;

@@ -181,8 +181,7 @@ std::pair<double, double> extent(PangoLayout* layout) {
 
 // Draws a text vertically centred in a band, its top on a whole pixel.
 void draw_text_centred(cairo_t* cr, const std::string& text, TextStyle style, double x, double band_y,
-                       double band_height, double max_width = 0,
-                       PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END) {
+                       double band_height, double max_width = 0, PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END) {
   TextLayout layout = text_layout(text, style, max_width, ellipsize);
   const double height = extent(layout.get()).second;
   cairo_move_to(cr, x, std::round(band_y + (band_height - height) / 2));
@@ -377,8 +376,7 @@ void draw_menu(cairo_t* cr, const Scene& scene, const Layout& layout) {
     set_colour(cr, row.enabled ? kLabel : kTertiaryLabel);
     if (row.checked) {
       const double size = box.check.width;
-      draw_symbol(cr, "checkmark",
-                  {box.check.x, std::round(box.check.y + (box.check.height - size) / 2), size, size});
+      draw_symbol(cr, "checkmark", {box.check.x, std::round(box.check.y + (box.check.height - size) / 2), size, size});
     }
     draw_text_centred(cr, row.title, kMenuFont, box.text.x, box.text.y, box.text.height,
                       box.row.width - kTextX - kTextTrailing, PANGO_ELLIPSIZE_MIDDLE);
@@ -431,12 +429,9 @@ std::optional<Rect> dock_bar(const DesktopMap& map, const Layout& layout, Rect d
 Rect guard_on_map(const Layout& layout, Rect strip, DesktopMap::Edge edge) {
   Rect r = to_map(layout, strip);
   switch (edge) {
-    case DesktopMap::Edge::Bottom:
-      return snapped({r.x, r.y + r.height - kGuardDepth, r.width, kGuardDepth});
-    case DesktopMap::Edge::Left:
-      return snapped({r.x, r.y, kGuardDepth, r.height});
-    case DesktopMap::Edge::Right:
-      return snapped({r.x + r.width - kGuardDepth, r.y, kGuardDepth, r.height});
+    case DesktopMap::Edge::Bottom: return snapped({r.x, r.y + r.height - kGuardDepth, r.width, kGuardDepth});
+    case DesktopMap::Edge::Left: return snapped({r.x, r.y, kGuardDepth, r.height});
+    case DesktopMap::Edge::Right: return snapped({r.x + r.width - kGuardDepth, r.y, kGuardDepth, r.height});
   }
   return r;
 }
@@ -587,15 +582,9 @@ std::vector<Rect> guarded_strips(const DesktopMap& map) {
     for (const auto& [from, to] : free) {
       if (to <= from) continue;
       switch (map.edge) {
-        case DesktopMap::Edge::Bottom:
-          strips.push_back({from, line - kGuardBand, to - from, kGuardBand});
-          break;
-        case DesktopMap::Edge::Left:
-          strips.push_back({line, from, kGuardBand, to - from});
-          break;
-        case DesktopMap::Edge::Right:
-          strips.push_back({line - kGuardBand, from, kGuardBand, to - from});
-          break;
+        case DesktopMap::Edge::Bottom: strips.push_back({from, line - kGuardBand, to - from, kGuardBand}); break;
+        case DesktopMap::Edge::Left: strips.push_back({line, from, kGuardBand, to - from}); break;
+        case DesktopMap::Edge::Right: strips.push_back({line - kGuardBand, from, kGuardBand, to - from}); break;
       }
     }
   }

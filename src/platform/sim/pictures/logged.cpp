@@ -62,7 +62,7 @@ Result<std::vector<LoggedMenu>> read_logged_menus(const std::string& path) {
     if (event == "button") {
       now.button = true;
       now.png = line.contains("png") && line["png"].is_number_integer() ? std::optional(line["png"].get<int>())
-                                                                         : std::nullopt;
+                                                                        : std::nullopt;
       now.title = optional_text(line, "title");
     } else if (event == "dock" && line.contains("display") && line["display"].is_number_unsigned()) {
       now.dock = line["display"].get<DisplayId>();

@@ -35,7 +35,6 @@ namespace sim {
 
 namespace {
 
-
 // The object's sources, each retained.
 std::vector<DescriptorSource*> sources_of(FileDescriptorObject* object);
 
@@ -68,8 +67,8 @@ struct DescriptorSource final : RunLoopSourceObject {
 
   void descriptor_readable() override {
     if (!object->valid.load(std::memory_order_acquire)) return;
-    const unsigned long fired =
-        object->enabled.fetch_and(~kFileDescriptorReadCallBack, std::memory_order_acq_rel) & kFileDescriptorReadCallBack;
+    const unsigned long fired = object->enabled.fetch_and(~kFileDescriptorReadCallBack, std::memory_order_acq_rel) &
+                                kFileDescriptorReadCallBack;
     if (fired != 0) object->callout(object, fired, object->info);
   }
 

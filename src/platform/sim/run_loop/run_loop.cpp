@@ -15,9 +15,9 @@
 #include "platform/posix/shared.h"
 #include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/runtime.h"
-#include "platform/sim/world/world.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/registry.h"
+#include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform {
 
@@ -374,9 +374,7 @@ bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source) {
                      [&](const auto& entry) { return entry.source == source; });
 }
 
-void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done) {
-  run(deadline, done);
-}
+void run_loop_run_until(std::chrono::nanoseconds deadline, const std::function<bool()>& done) { run(deadline, done); }
 
 void perform_on_main_thread(std::function<void()> task) { run_loop_perform(main_run_loop(), std::move(task)); }
 
@@ -398,8 +396,12 @@ namespace {
 
 // Called with the main run loop's mutex held, which guards every timer's fields.
 TimerFacts facts(const TimerObject* timer) {
-  return {std::chrono::duration<double>(timer->interval).count(), timer->tolerance, timer->repeats, timer->valid,
-          timer->run_loop != nullptr, timer->fire_at};
+  return {std::chrono::duration<double>(timer->interval).count(),
+          timer->tolerance,
+          timer->repeats,
+          timer->valid,
+          timer->run_loop != nullptr,
+          timer->fire_at};
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ Uuid uuid(const json& value, std::string_view where) {
   }
   if (digits.size() != 32) invalid(std::string(where) + " must be 32 hexadecimal digits");
   Uuid out{};
-  for (std::size_t i = 0; i < 16; ++i) out[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < 16; ++i)
+    out[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
   return out;
 }
 
@@ -198,8 +199,8 @@ std::int32_t ax_error(const json& value, std::string_view where) {
     }
     invalid(std::string(where) + ": unknown AXError name " + text::quoted(value.get<std::string>()));
   }
-  auto code = static_cast<std::int32_t>(integer(value, where, std::numeric_limits<std::int32_t>::min(),
-                                                std::numeric_limits<std::int32_t>::max()));
+  auto code = static_cast<std::int32_t>(
+      integer(value, where, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   if (code == 0) invalid(std::string(where) + " must be an error, not kAXErrorSuccess");
   return code;
 }
@@ -250,9 +251,11 @@ DockConfig dock(const json& value, std::string_view where) {
   only_keys(value, where, {"orientation", "display", "running", "pid", "follows", "pushes", "delay_ms", "tiles", "ax"});
   std::string w(where);
   if (value.contains("orientation")) d.orientation = preference(value["orientation"], w + ".orientation");
-  if (value.contains("display")) d.display = static_cast<DisplayId>(integer(value["display"], w + ".display", 0, 4294967295LL));
+  if (value.contains("display"))
+    d.display = static_cast<DisplayId>(integer(value["display"], w + ".display", 0, 4294967295LL));
   if (value.contains("running")) d.running = boolean(value["running"], w + ".running");
-  if (value.contains("pid")) d.pid = static_cast<ProcessId>(integer(value["pid"], w + ".pid", 1, std::numeric_limits<std::int32_t>::max()));
+  if (value.contains("pid"))
+    d.pid = static_cast<ProcessId>(integer(value["pid"], w + ".pid", 1, std::numeric_limits<std::int32_t>::max()));
   if (value.contains("follows")) d.follows = boolean(value["follows"], w + ".follows");
   if (value.contains("pushes")) d.pushes = static_cast<int>(integer(value["pushes"], w + ".pushes", 1, 1000));
   if (value.contains("delay_ms")) d.delay_ms = static_cast<int>(integer(value["delay_ms"], w + ".delay_ms", 0, 600000));
@@ -319,7 +322,8 @@ Faults faults(const json& value, std::string_view where) {
   flag("status_button", f.status_button);
   flag("host_statistics", f.host_statistics);
   if (value.contains("warp_drift")) f.warp_drift = point(value["warp_drift"], w + ".warp_drift");
-  if (value.contains("tap_timeout_ms")) f.tap_timeout_ms = static_cast<int>(integer(value["tap_timeout_ms"], w + ".tap_timeout_ms", 0, 600000));
+  if (value.contains("tap_timeout_ms"))
+    f.tap_timeout_ms = static_cast<int>(integer(value["tap_timeout_ms"], w + ".tap_timeout_ms", 0, 600000));
   if (value.contains("socketpair")) f.socketpair = errno_fault(value["socketpair"], w + ".socketpair");
   if (value.contains("thread")) f.thread = errno_fault(value["thread"], w + ".thread");
   if (value.contains("signal")) f.signal = errno_fault(value["signal"], w + ".signal");
@@ -331,7 +335,8 @@ Step step(const json& value, std::string_view where) {
   require_object(value, where);
   std::string w(where);
   Step s;
-  if (value.contains("delay_ms")) s.delay_ms = static_cast<int>(integer(value["delay_ms"], w + ".delay_ms", 0, 3600000));
+  if (value.contains("delay_ms"))
+    s.delay_ms = static_cast<int>(integer(value["delay_ms"], w + ".delay_ms", 0, 3600000));
   std::vector<std::string> actions;
   for (const auto& [key, v] : value.items()) {
     if (key != "delay_ms" && key != "delta" && key != "timeout_ms") actions.push_back(key);
@@ -395,10 +400,14 @@ Step step(const json& value, std::string_view where) {
   } else if (kind == "dock") {
     extras({});
     std::string a = text(v, w + ".dock");
-    if (a == "restart") s.action = DockStep{DockStep::Action::Restart};
-    else if (a == "quit") s.action = DockStep{DockStep::Action::Quit};
-    else if (a == "launch") s.action = DockStep{DockStep::Action::Launch};
-    else invalid(w + ".dock must be \"restart\", \"quit\" or \"launch\"");
+    if (a == "restart")
+      s.action = DockStep{DockStep::Action::Restart};
+    else if (a == "quit")
+      s.action = DockStep{DockStep::Action::Quit};
+    else if (a == "launch")
+      s.action = DockStep{DockStep::Action::Launch};
+    else
+      invalid(w + ".dock must be \"restart\", \"quit\" or \"launch\"");
   } else if (kind == "cpu") {
     extras({});
     double load = number(v, w + ".cpu");
@@ -438,7 +447,8 @@ Step step(const json& value, std::string_view where) {
     if (int{wf.dock.has_value()} + int{wf.taps.has_value()} + int{wf.pointer.has_value()} + int{wf.status_item} != 1) {
       invalid(w + ".wait_for must name one of \"dock\", \"taps\", \"pointer\" or \"status_item\"");
     }
-    if (value.contains("timeout_ms")) wf.timeout_ms = static_cast<int>(integer(value["timeout_ms"], w + ".timeout_ms", 0, 3600000));
+    if (value.contains("timeout_ms"))
+      wf.timeout_ms = static_cast<int>(integer(value["timeout_ms"], w + ".timeout_ms", 0, 3600000));
     s.action = wf;
   } else {
     invalid(w + ": unknown step " + text::quoted(kind));
@@ -530,7 +540,8 @@ Result<Scenario> parse_scenario(std::string_view json_text) {
     }
     if (root.contains("dock")) s.dock = dock(root["dock"], "dock");
     if (s.dock.display) {
-      if (display_with_id(s.displays, *s.dock.display) == nullptr) invalid("dock.display " + std::to_string(*s.dock.display) + " is not one of the displays");
+      if (display_with_id(s.displays, *s.dock.display) == nullptr)
+        invalid("dock.display " + std::to_string(*s.dock.display) + " is not one of the displays");
     }
     if (root.contains("login_item")) s.login_item = login_item(root["login_item"], "login_item");
     if (root.contains("faults")) s.faults = faults(root["faults"], "faults");

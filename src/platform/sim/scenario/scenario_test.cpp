@@ -97,8 +97,8 @@ TEST(Scenario, ReadsEveryKindOfField) {
   })");
   ASSERT_TRUE(s.has_value()) << s.error();
   EXPECT_EQ(s->displays[0].id, 4294967295u);
-  EXPECT_EQ(s->displays[0].uuid, (Uuid{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89,
-                                       0xab, 0xcd, 0xef}));
+  EXPECT_EQ(s->displays[0].uuid,
+            (Uuid{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}));
   EXPECT_FALSE(s->displays[0].mode.has_value());
   EXPECT_EQ(s->cpu, 37.5);
   EXPECT_EQ(std::get<double>(s->dock.orientation), 1.0);
@@ -127,7 +127,8 @@ TEST(Scenario, RefusesWhatDoesNotFollowTheContract) {
       {R"({"displays": [{"id": 4294967296, "bounds": [0, 0, 1, 1]}]})", "displays[0].id must be from 0 to 4294967295"},
       {R"({"displays": [{"id": 1.5, "bounds": [0, 0, 1, 1]}]})", "displays[0].id must be a whole number"},
       {R"({"displays": [{"id": 1, "bounds": [0, 0, 1]}]})", "displays[0].bounds must be a list of 4 numbers"},
-      {R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1], "uuid": "12"}]})", "displays[0].uuid must be 32 hexadecimal digits"},
+      {R"({"displays": [{"id": 1, "bounds": [0, 0, 1, 1], "uuid": "12"}]})",
+       "displays[0].uuid must be 32 hexadecimal digits"},
       {R"({"pointer": "here"})", "pointer must be a list of 2 numbers"},
       {R"({"cpu": 101})", "cpu must be \"host\" or a number from 0 to 100"},
       {R"({"cpu": "guest"})", "cpu must be a number"},
@@ -225,8 +226,8 @@ TEST(Scenario, APointerDeltaMustFitAnEventsIntegerField) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.delta);
     for (const char* kind : {"pointer", "drag"}) {
-      const auto s = parse_scenario(std::string(R"({"script": [{")") + kind + R"(": [1, 1], "delta": )" + row.delta +
-                                    "}]}");
+      const auto s =
+          parse_scenario(std::string(R"({"script": [{")") + kind + R"(": [1, 1], "delta": )" + row.delta + "}]}");
       ASSERT_EQ(s.has_value(), row.accepted);
       if (!s) {
         EXPECT_EQ(s.error(), "script[0].delta must be from -2^63 to less than 2^63");

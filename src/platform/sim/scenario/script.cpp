@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "platform/appkit.h"
-#include "platform/sim/world/machinery.h"
 #include "platform/sim/posix.h"
 #include "platform/sim/world/log.h"
+#include "platform/sim/world/machinery.h"
 
 namespace gorvath_kelvo::platform::sim {
 
@@ -72,15 +72,9 @@ struct StepRunner {
 
   void operator()(const DockStep& step) const {
     switch (step.action) {
-      case DockStep::Action::Restart:
-        world.dock_restart();
-        break;
-      case DockStep::Action::Quit:
-        world.dock_quit();
-        break;
-      case DockStep::Action::Launch:
-        world.dock_launch();
-        break;
+      case DockStep::Action::Restart: world.dock_restart(); break;
+      case DockStep::Action::Quit: world.dock_quit(); break;
+      case DockStep::Action::Launch: world.dock_launch(); break;
     }
   }
 

@@ -68,9 +68,9 @@ TEST(Script, SignalsThisProcessAndDisablesTaps) {
     return flag;
   }();
   signalled->store(false);
-  EventTap tap = event_tap_create(EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default,
-                                  EventMask{1} << 5, [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; },
-                                  nullptr);
+  EventTap tap = event_tap_create(
+      EventTapLocation::HID, EventTapPlacement::HeadInsert, EventTapOptions::Default, EventMask{1} << 5,
+      [](EventTapProxyObject*, EventType, EventObject* e, void*) { return e; }, nullptr);
   ASSERT_TRUE(tap);  // enabled as it is made
   world.start_script();
   ASSERT_TRUE(eventually([&] { return signalled->load(); }));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "platform/sim/world/log_file.h"
 #include "platform/sim/world/log.h"
+#include "platform/sim/world/log_file.h"
 #include "platform/sim/world/world.h"
 
 namespace gorvath_kelvo::platform::sim {

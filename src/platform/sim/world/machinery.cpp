@@ -2,9 +2,9 @@
 #include <signal.h>
 
 #include "platform/posix/shared.h"
-#include "platform/sim/world/machinery.h"
 #include "platform/sim/world/log.h"
 #include "platform/sim/world/log_writer.h"
+#include "platform/sim/world/machinery.h"
 
 namespace gorvath_kelvo::platform::sim {
 

@@ -47,8 +47,7 @@ void start_from_environment() {
   }
   if (const char* directory = std::getenv("GORVATH_KELVO_SIM_PICTURES"); directory != nullptr) {
     if (auto taken = world->take_pictures(directory); !taken) {
-      std::fprintf(stderr, "gorvath-kelvo: pictures %s: %s\n", text::quoted(directory).c_str(),
-                   taken.error().c_str());
+      std::fprintf(stderr, "gorvath-kelvo: pictures %s: %s\n", text::quoted(directory).c_str(), taken.error().c_str());
       std::_Exit(2);
     }
   }
@@ -116,12 +115,9 @@ std::optional<Rect> World::tile_list_frame(const State& state) {
   const double length = state.dock.tile_length;
   const double thickness = state.dock.tile_thickness;
   switch (dock_edge(state.dock.orientation)) {
-    case DockEdge::Left:
-      return Rect{b.x, b.y + (b.height - length) / 2, thickness, length};
-    case DockEdge::Right:
-      return Rect{b.x + b.width - thickness, b.y + (b.height - length) / 2, thickness, length};
-    case DockEdge::Bottom:
-      break;
+    case DockEdge::Left: return Rect{b.x, b.y + (b.height - length) / 2, thickness, length};
+    case DockEdge::Right: return Rect{b.x + b.width - thickness, b.y + (b.height - length) / 2, thickness, length};
+    case DockEdge::Bottom: break;
   }
   return Rect{b.x + (b.width - length) / 2, b.y + b.height - thickness, length, thickness};
 }
@@ -145,8 +141,6 @@ void World::dock_restart() {
   dock_launch();
 }
 
-LiveObjects live_objects() {
-  return {live_cf_objects(), live_event_objects(), live_objc_objects(), live_images()};
-}
+LiveObjects live_objects() { return {live_cf_objects(), live_event_objects(), live_objc_objects(), live_images()}; }
 
 }  // namespace gorvath_kelvo::platform::sim

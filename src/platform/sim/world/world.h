@@ -130,25 +130,53 @@ struct Faults {
 };
 
 /// One step of a scenario's script. `delay_ms` is waited after the previous step.
-struct PointerStep { Point at; Point delta; bool drag = false; };
+struct PointerStep {
+  Point at;
+  Point delta;
+  bool drag = false;
+};
 struct PauseStep {};  ///< a step that only waits its delay
 struct OpenMenuStep {};
-struct ChooseStep { std::string title; };
-struct DisplaysStep { std::vector<DisplayConfig> displays; };
-struct SeparateSpacesStep { bool on = true; };
-struct AccessibilityStep { bool trusted = true; };
+struct ChooseStep {
+  std::string title;
+};
+struct DisplaysStep {
+  std::vector<DisplayConfig> displays;
+};
+struct SeparateSpacesStep {
+  bool on = true;
+};
+struct AccessibilityStep {
+  bool trusted = true;
+};
 /// Extension: the permission to post events changes (from then on it no longer follows
 /// Accessibility).
-struct PostEventsStep { bool allowed = true; };
+struct PostEventsStep {
+  bool allowed = true;
+};
 /// Extension: the login item's status changes as the user changes it in System Settings
 /// (allows or takes back the application in Login Items).
-struct LoginItemStep { AppServiceStatus status = AppServiceStatus::Enabled; };
-struct OrientationStep { PreferenceValue value; };
-struct SleepStep { bool sleep = true; };  ///< false: wake
-struct DockStep { enum class Action { Restart, Quit, Launch } action = Action::Restart; };
-struct CpuStep { double load = 0; };
-struct DisableTapsStep { bool by_timeout = true; };  ///< false: by user input
-struct SignalStep { int signal_number = 0; };
+struct LoginItemStep {
+  AppServiceStatus status = AppServiceStatus::Enabled;
+};
+struct OrientationStep {
+  PreferenceValue value;
+};
+struct SleepStep {
+  bool sleep = true;
+};  ///< false: wake
+struct DockStep {
+  enum class Action { Restart, Quit, Launch } action = Action::Restart;
+};
+struct CpuStep {
+  double load = 0;
+};
+struct DisableTapsStep {
+  bool by_timeout = true;
+};  ///< false: by user input
+struct SignalStep {
+  int signal_number = 0;
+};
 struct TerminateStep {};  ///< the system asks the application to terminate (logging out, a quit from elsewhere)
 struct WaitForStep {
   std::optional<DisplayId> dock;
@@ -159,10 +187,9 @@ struct WaitForStep {
   bool status_item = false;
   int timeout_ms = 5000;
 };
-using StepAction =
-    std::variant<PauseStep, PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
-                 AccessibilityStep, OrientationStep, SleepStep, DockStep, CpuStep,
-                 DisableTapsStep, SignalStep, TerminateStep, WaitForStep, PostEventsStep, LoginItemStep>;
+using StepAction = std::variant<PauseStep, PointerStep, OpenMenuStep, ChooseStep, DisplaysStep, SeparateSpacesStep,
+                                AccessibilityStep, OrientationStep, SleepStep, DockStep, CpuStep, DisableTapsStep,
+                                SignalStep, TerminateStep, WaitForStep, PostEventsStep, LoginItemStep>;
 struct Step {
   int delay_ms = 0;
   StepAction action;
