@@ -82,23 +82,8 @@ void BM_ConstrainedKind(benchmark::State& state) {
   one_kind(state, locations(count), [&](Point p) { return constrained(screens, locked, Edge::Bottom, p); });
 }
 
-// The hold's index, built once as the hold builds it.
-void BM_ConstraintMix(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const Constraint constraint(row_of(count), locked, Edge::Bottom);
-  mix(state, locations(count), [&](Point p) { return constraint.apply(p); });
-}
-
-void BM_ConstraintKind(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const Constraint constraint(row_of(count), locked, Edge::Bottom);
-  one_kind(state, locations(count), [&](Point p) { return constraint.apply(p); });
-}
-
 BENCHMARK(BM_ConstrainedMix)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_ConstrainedKind)->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
-BENCHMARK(BM_ConstraintMix)->Arg(2)->Arg(4)->Arg(8);
-BENCHMARK(BM_ConstraintKind)->ArgsProduct({{2, 4, 8}, {OnLocked, ForeignBand, FreeMargin, NoDisplay}});
 
 }  // namespace
 }  // namespace gorvath_kelvo::lock

@@ -59,7 +59,7 @@ class TapThread {
   explicit TapThread(const std::vector<layout::Screen>& screens) : screens_(screens) {
     thread_ = std::thread([this] {
       platform::RunLoopObject* loop = platform::run_loop_get_current();
-      record_ = {lock::Constraint(screens_, 1, layout::Edge::Bottom), &disabled_, loop};
+      record_ = {screens_, 1, layout::Edge::Bottom, &disabled_, loop};
       tap_ = platform::event_tap_create(platform::EventTapLocation::HID, platform::EventTapPlacement::HeadInsert,
                                         platform::EventTapOptions::Default, platform::EventMask{1} << 5,
                                         lock::tap_callback, &record_);

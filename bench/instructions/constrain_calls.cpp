@@ -1,7 +1,7 @@
 // Calls the pointer constraint many times on one location, for bench/constrain_instructions.sh
 // to count the instructions of each call under callgrind.
 //
-//   constrain_calls rule|index row|column DISPLAYS KIND CALLS
+//   constrain_calls row|column DISPLAYS KIND CALLS
 //
 // row: DISPLAYS displays of 1920 x 1080 side by side, ids 1 to DISPLAYS, the Dock held on 1,
 // the location on the last display where there is a choice. column: the same displays
@@ -26,23 +26,19 @@ using layout::Point;
 using layout::Screen;
 
 int usage() {
-  std::fputs("usage: constrain_calls rule|index row|column DISPLAYS locked|band|margin|none CALLS\n", stderr);
+  std::fputs("usage: constrain_calls row|column DISPLAYS locked|band|margin|none CALLS\n", stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) return usage();
-  const std::string_view which = argv[1];
-  const std::string_view arrangement = argv[2];
-  const int count = std::atoi(argv[3]);
-  const std::string_view kind = argv[4];
-  const long calls = std::atol(argv[5]);
-  if ((which != "rule" && which != "index") || (arrangement != "row" && arrangement != "column") || count < 2 ||
-      calls < 1) {
-    return usage();
-  }
+  if (argc != 5) return usage();
+  const std::string_view arrangement = argv[1];
+  const int count = std::atoi(argv[2]);
+  const std::string_view kind = argv[3];
+  const long calls = std::atol(argv[4]);
+  if ((arrangement != "row" && arrangement != "column") || count < 2 || calls < 1) return usage();
 
   const bool row = arrangement == "row";
   std::vector<Screen> screens;
@@ -69,13 +65,8 @@ int main(int argc, char** argv) {
   long replaced = 0;
   // The location goes through a volatile so that no call is folded into another.
   volatile double x = location.x;
-  if (which == "rule") {
-    for (long i = 0; i < calls; ++i) {
-      replaced += lock::constrained(screens, locked, Edge::Bottom, {x, location.y}) ? 1 : 0;
-    }
-  } else {
-    const lock::Constraint constraint(screens, locked, Edge::Bottom);
-    for (long i = 0; i < calls; ++i) replaced += constraint.apply({x, location.y}) ? 1 : 0;
+  for (long i = 0; i < calls; ++i) {
+    replaced += lock::constrained(screens, locked, Edge::Bottom, {x, location.y}) ? 1 : 0;
   }
   std::printf("%ld of %ld calls rewrote the location\n", replaced, calls);
   return 0;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "dock/observation.h"
-#include "lock/constrain.h"
 #include "lock/release.h"
 #include "lock/tap.h"
 
@@ -40,7 +39,7 @@ Outcome hold_until(std::span<const layout::Screen> screens, layout::DisplayId lo
   platform::RunLoopObject* run_loop = platform::run_loop_get_current();
 
   bool disabled = false;
-  TapRecord record{Constraint(screens, locked, edge), &disabled, run_loop};
+  TapRecord record{screens, locked, edge, &disabled, run_loop};
   auto tap = Tap::begin(record);
   if (!tap) {
     watch->end();

@@ -329,7 +329,7 @@ TEST(TapCallback, RewritesWithoutAllocatingAndStopsOnANotice) {
   install_world(desktop());
   const auto all = screens();
   bool disabled = false;
-  TapRecord record{Constraint(all, 1, Edge::Bottom), &disabled, platform::run_loop_get_current()};
+  TapRecord record{all, 1, Edge::Bottom, &disabled, platform::run_loop_get_current()};
   platform::EventSource source = platform::event_source_create(platform::EventSourceState::HIDSystem);
   platform::Event pushing = platform::event_create_mouse_event(source.get(), platform::EventType::MouseMoved,
                                                                {2000, 1079}, platform::MouseButton::Left);

@@ -18,7 +18,7 @@ platform::EventObject* tap_callback(platform::EventTapProxyObject*, platform::Ev
     platform::run_loop_stop(record.run_loop);
     return event;
   }
-  if (auto replacement = record.constraint.apply(platform::event_get_location(event))) {
+  if (auto replacement = constrained(record.screens, record.locked, record.edge, platform::event_get_location(event))) {
     platform::event_set_location(event, *replacement);
   }
   return event;

@@ -4,6 +4,7 @@
 // run loop, and taken down in the reverse of its making.
 
 #include <expected>
+#include <span>
 
 #include "lock/constrain.h"
 #include "platform/event.h"
@@ -26,8 +27,10 @@ inline constexpr platform::EventTapLocation kTapLocations[] = {platform::EventTa
 /// What the hold's tap callback works with while the tap exists. Its owner keeps it alive for
 /// as long as the tap.
 struct TapRecord {
-  /// The hold's screens, locked display and edge, built into the index before the tap exists.
-  Constraint constraint;
+  /// The hold's screens (which outlive the tap), locked display and edge.
+  std::span<const layout::Screen> screens;
+  layout::DisplayId locked = 0;
+  layout::Edge edge = layout::Edge::Bottom;
   /// Set when the system disabled the tap.
   bool* disabled = nullptr;
   /// The run loop that serves the tap.
@@ -35,8 +38,8 @@ struct TapRecord {
 };
 
 /// The hold's event-tap callback (`info` is the TapRecord): a disabled notice sets the
-/// record's flag and stops its run loop; any other event gets the location the record's
-/// constraint gives (that of `constrained`), if any. Always passes the same event on.
+/// record's flag and stops its run loop; any other event gets the location `constrained`
+/// gives for the record's screens, locked display and edge, if any. Always passes the same event on.
 /// Allocates nothing.
 platform::EventObject* tap_callback(platform::EventTapProxyObject* proxy, platform::EventType type,
                                     platform::EventObject* event, void* info);
