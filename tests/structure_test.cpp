@@ -309,7 +309,7 @@ TEST(Structure, TheSimulationsTopLevelMirrorsThePlatformHeaders) {
   // nothing else; what implements no header sits in a folder named for what it is, and no
   // file there is named after a platform header.
   const std::set<std::string> headers = platform_header_names();
-  const std::set<std::string> machinery = {"world", "scenario", "pictures"};
+  const std::set<std::string> machinery = {"world", "scenario", "pictures", "readers"};
   const fs::path sim = kSources / "platform" / "sim";
   for (const auto& entry : fs::directory_iterator(sim)) {
     const std::string name = entry.path().filename().string();

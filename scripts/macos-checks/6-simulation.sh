@@ -21,8 +21,8 @@ step_6() {
   cmake -DOUTPUT="$out/generated/horse_images.cpp" -DINPUT_DIR="$root/src/horse/resources" -P cmake/embed_images.cmake
   # One file per unity group, as the project's CMake groups the sources: a folder's tests
   # together, each end-to-end test file alone; the simulation's sources in batches of 8 in
-  # the order of the build's own (gk_sim's UNITY_BUILD_BATCH_SIZE), the file reader of the
-  # input library alone.
+  # the order of the build's own (gk_sim's UNITY_BUILD_BATCH_SIZE), the readers' file
+  # reader alone (the PNG reader needs libpng's headers, which Darwin's set lacks).
   local source group sim_sources=0
   while IFS= read -r source; do
     case $source in
@@ -30,15 +30,14 @@ step_6() {
       tests/support/*) group=$(tr / _ <<<"${source%.cpp}") ;;
       tests/*_test.cpp) group=${source#tests/}; group=${group%.cpp} ;;
       *_test.cpp) group=$(dirname "$source" | tr / _)_tests ;;
-      src/platform/sim/world/regular_file.cpp) group=sim_input ;;
+      src/platform/sim/readers/regular_file.cpp) group=sim_readers ;;
       src/platform/sim/*) group=sim_$((sim_sources / 8)); sim_sources=$((sim_sources + 1)) ;;
       *) continue ;;  # a product source: step 2 compiles it
     esac
     echo "#include \"$root/$source\"" >>"$out/unity/$group.cpp"
   done < <({
     find src tests -name '*.cpp' ! -path 'src/platform/apple/*' ! -path 'tests/pictures/*' \
-      ! -path 'src/platform/sim/pictures/*' ! -name png.cpp ! -path 'tests/build/*'
-    echo src/platform/sim/pictures/camera.cpp  # the pictures' world side; the drawing is a module
+      ! -path 'tests/macos/*' ! -name png.cpp ! -path 'tests/build/*'
   } | LC_ALL=C sort)
   local defines=(-DGK_PROGRAM='"gorvath-kelvo"' -DGK_BUNDLE='"Gorvath Kelvo.app"'
     -DGK_BUNDLE_PROGRAM='"Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"' -DGK_SCENARIOS='"tests/scenarios"'

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/pictures/draw.h"
-#include "platform/sim/pictures/logged.h"
-#include "platform/sim/world/png.h"
+#include "pictures/draw.h"
+#include "pictures/logged.h"
+#include "platform/sim/readers/png.h"
 #include "support/process.h"
 
 namespace gorvath_kelvo {

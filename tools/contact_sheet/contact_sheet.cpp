@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "pictures/draw.h"
+#include "pictures/logged.h"
 #include "platform/posix.h"
-#include "platform/sim/pictures/draw.h"
-#include "platform/sim/pictures/logged.h"
-#include "platform/sim/world/png.h"
+#include "platform/sim/readers/png.h"
 #include "text/render.h"
 
 namespace {

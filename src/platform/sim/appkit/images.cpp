@@ -1,7 +1,7 @@
 #include "platform/sim/appkit/images.h"
 
+#include "platform/sim/readers/png.h"
 #include "platform/sim/world/live_objects.h"
-#include "platform/sim/world/png.h"
 #include "platform/sim/world/references.h"
 #include "platform/sim/world/world.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sim/world/regular_file.h"
+#include "platform/sim/readers/regular_file.h"
 #include "platform/sim/world/world.h"
 #include "text/render.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sim/pictures/draw.h"
+#include "pictures/draw.h"
 
 #include <fcntl.h>
 #include <pango/pangocairo.h>

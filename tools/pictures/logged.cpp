@@ -1,10 +1,10 @@
-#include "platform/sim/pictures/logged.h"
+#include "pictures/logged.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string_view>
 
-#include "platform/sim/world/regular_file.h"
+#include "platform/sim/readers/regular_file.h"
 
 namespace gorvath_kelvo::platform::sim::pictures {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/world/png.h"
+#include "platform/sim/readers/png.h"
 
 #include <png.h>
 

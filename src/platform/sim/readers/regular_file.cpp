@@ -1,4 +1,4 @@
-#include "platform/sim/world/regular_file.h"
+#include "platform/sim/readers/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
