@@ -146,18 +146,28 @@ TEST(MoveCommand, APermissionTakenAwayDuringTheMoveIsNotTheUsersHand) {
   }
 }
 
-TEST(Commands, SeeASlowDockWhereItIs) {
-  // Each message to the Dock is given its own time, so a Dock that answers each within it
-  // is seen however many messages a look takes: both commands find it already there, and
-  // the lock holds it.
+// A Dock that answers each message to its accessibility elements in this many milliseconds,
+// and a script that releases a lock once its tap is up.
+std::string slow_dock(const char* answer) {
+  return "{" + kDisplays + R"(, "dock": {"ax": {"answer_ms": )" + answer + R"(}}, "script": [
+          {"wait_for": {"taps": 1}}, {"signal": "USR1"}]})";
+}
+
+// Each message to the Dock is given its own time, so a Dock that answers each within it is
+// seen however many messages a look takes.
+TEST(MoveCommand, SeesASlowDockWhereItIs) {
   for (const char* answer : {"100", "200"}) {
-    const std::string desktop = "{" + kDisplays + R"(, "dock": {"ax": {"answer_ms": )" + answer + R"(}}, "script": [
-                                {"wait_for": {"taps": 1}}, {"signal": "USR1"}]})";
     SCOPED_TRACE(answer);
-    const Outcome moved = run_on(desktop, {"move", "1"});
+    const Outcome moved = run_on(slow_dock(answer), {"move", "1"});
     EXPECT_EQ(moved.process.out, kReport + "Dock already on display 1\n");
     EXPECT_EQ(moved.process.status, 0) << moved.process.err;
-    const Outcome locked = run_on(desktop, {"lock", "1"});
+  }
+}
+
+TEST(LockCommand, HoldsASlowDockWhereItIs) {
+  for (const char* answer : {"100", "200"}) {
+    SCOPED_TRACE(answer);
+    const Outcome locked = run_on(slow_dock(answer), {"lock", "1"});
     EXPECT_EQ(locked.process.out,
               kReport + "Dock already on display 1\n" + locked_line(1, locked.process.pid) + "Released display 1\n");
     EXPECT_EQ(locked.process.status, 0) << locked.process.err;

@@ -28,6 +28,11 @@ WRITE_CASK = os.path.join(ROOT, "scripts", "write-cask.py")
 CASK = os.path.join(ROOT, "packaging", "homebrew", "Casks", "gorvath-kelvo.rb")
 STANZAS = os.path.join(ROOT, "tests", "packaging", "cask_stanzas.rb")
 WORKFLOW = os.path.join(ROOT, ".github", "workflows", "macos.yml")
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import script_main  # noqa: E402
+
+RELEASE_VERSION_SCRIPT = script_main.load(RELEASE_VERSION)
+WRITE_CASK_SCRIPT = script_main.load(WRITE_CASK)
 
 PROJECT_VERSION = os.environ.get("GK_PROJECT_VERSION")
 RUBY = os.environ.get("GK_RUBY", shutil.which("ruby") or "")
@@ -44,8 +49,12 @@ def run(*command, cwd=None):
     return result.returncode, result.stdout, result.stderr
 
 
+def release_version(*arguments):
+    return script_main.call(RELEASE_VERSION_SCRIPT, arguments)
+
+
 def release_outputs(*arguments):
-    code, out, err = run(sys.executable, RELEASE_VERSION, *arguments)
+    code, out, err = release_version(*arguments)
     assert code == 0, err
     return dict(line.split("=", 1) for line in out.splitlines())
 
@@ -89,7 +98,7 @@ class ReleaseVersionTest(unittest.TestCase):
         ]
         for tag, accepted in cases:
             with self.subTest(tag=tag):
-                code, out, err = run(sys.executable, RELEASE_VERSION, "--tag", tag)
+                code, out, err = release_version("--tag", tag)
                 if accepted:
                     self.assertEqual(code, 0, err)
                     self.assertIn(f"version={version}\n", out)
@@ -117,7 +126,7 @@ class ReleaseVersionTest(unittest.TestCase):
                 path = os.path.join(folder, "CMakeLists.txt")
                 with open(path, "w", encoding="utf-8") as file:
                     file.write(text)
-                code, out, err = run(sys.executable, RELEASE_VERSION, "--cmakelists", path)
+                code, out, err = release_version("--cmakelists", path)
                 if version is None:
                     self.assertEqual(code, 2, out)
                     self.assertIn(path, err)
@@ -186,8 +195,8 @@ class CaskTest(unittest.TestCase):
         zip_path = os.path.join(folder, zip_name)
         make_zip(zip_path, zip_names)
         output = os.path.join(folder, "gorvath-kelvo.rb")
-        code, out, err = run(sys.executable, WRITE_CASK, "--version", version or PROJECT_VERSION,
-                             "--repository", repository, "--zip", zip_path, "--output", output)
+        code, out, err = script_main.call(WRITE_CASK_SCRIPT, ["--version", version or PROJECT_VERSION, "--repository",
+                                                              repository, "--zip", zip_path, "--output", output])
         return code, err, zip_path, output
 
     def release_zip(self):

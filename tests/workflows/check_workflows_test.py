@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 """scripts/check-workflows.py run as CI runs it, on small workflows and tables written to a
-temporary folder, with a fixed date; then on the repository's own workflows and table.
+temporary folder, with a fixed date; then on the repository's own workflows and table. The
+checker is loaded once and its main called for each case, as its command line would call it.
 
 Run from anywhere: python3 tests/workflows/check_workflows_test.py
 """
 import glob
 import os
-import subprocess
 import sys
 import tempfile
 import textwrap
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import script_main  # noqa: E402
 CHECKER = os.path.join(ROOT, "scripts", "check-workflows.py")
 TODAY = "2026-12-17"
 SHA = "11bd71901bbe5b1630ceea73d27597364c9af683"
@@ -162,9 +164,12 @@ CASES = [
 ]
 
 
+CHECK_WORKFLOWS = script_main.load(CHECKER)
+
+
 def run_checker(*arguments, cwd=None):
-    result = subprocess.run([sys.executable, CHECKER, *arguments], capture_output=True, text=True, cwd=cwd)
-    return result.returncode, result.stdout + result.stderr
+    code, out, err = script_main.call(CHECK_WORKFLOWS, arguments, cwd)
+    return code, out + err
 
 
 class CheckWorkflowsTest(unittest.TestCase):
