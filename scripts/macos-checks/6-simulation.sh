@@ -42,7 +42,7 @@ step_6() {
   local defines=(-DGK_PROGRAM='"gorvath-kelvo"' -DGK_BUNDLE='"Gorvath Kelvo.app"'
     -DGK_BUNDLE_PROGRAM='"Gorvath Kelvo.app/Contents/MacOS/gorvath-kelvo"' -DGK_SCENARIOS='"tests/scenarios"'
     -DGK_SOURCE_DIR='"."' -DGK_MODULE_USES='"module-uses.txt"' -DGK_PICTURES_MODULE='"gorvath-kelvo-pictures.so"'
-    -DGK_CONTACT_SHEET='"contact-sheet"' -DGK_VERSION="\"$(sed -n 's/^project(gorvath_kelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)\"")
+    -DGK_CONTACT_SHEET='"contact-sheet"' -DGK_VERSION="\"$(python3 scripts/release-version.py | sed -n 's/^version=//p')\"")
   local arch unit failed=0 count=0
   for arch in "${archs[@]}"; do
     for unit in "$out"/unity/*.cpp; do

@@ -15,12 +15,13 @@ std::expected<ReleaseWatch, ReleaseWatch::Refusal> ReleaseWatch::begin(int descr
                                                                        platform::FileDescriptorCallout callout,
                                                                        void* info, platform::RunLoopMode mode) {
   ReleaseWatch watch;
+  watch.run_loop_ = platform::run_loop_get_current();
+  watch.mode_ = mode;
   watch.object_ = platform::file_descriptor_create(descriptor, false, callout, info);
   if (!watch.object_) return std::unexpected(Refusal::NoObject);
   watch.source_ = platform::file_descriptor_create_run_loop_source(watch.object_.get(), 0);
+  // Going, `watch` releases the object again.
   if (!watch.source_) return std::unexpected(Refusal::NoSource);
-  watch.run_loop_ = platform::run_loop_get_current();
-  watch.mode_ = mode;
   platform::run_loop_add_source(watch.run_loop_, watch.source_.get(), mode);
   platform::file_descriptor_enable_callbacks(watch.object_.get(), platform::kFileDescriptorReadCallBack);
   return watch;
@@ -28,8 +29,8 @@ std::expected<ReleaseWatch, ReleaseWatch::Refusal> ReleaseWatch::begin(int descr
 
 void ReleaseWatch::end() {
   if (!object_) return;
-  if (source_ && run_loop_ != nullptr) platform::run_loop_remove_source(run_loop_, source_.get(), mode_);
-  if (run_loop_ != nullptr) platform::file_descriptor_invalidate(object_.get());
+  if (source_) platform::run_loop_remove_source(run_loop_, source_.get(), mode_);
+  platform::file_descriptor_invalidate(object_.get());
   source_.reset();
   object_.reset();
 }

@@ -35,14 +35,10 @@ std::expected<Tap, TapRefusal> Tap::begin(TapRecord& record) {
     if (made.tap_) break;
   }
   if (!made.tap_) return std::unexpected(TapRefusal::NoTap);
-  made.source_ = platform::mach_port_create_run_loop_source(made.tap_.get(), 0);
-  if (!made.source_) {
-    platform::event_tap_enable(made.tap_.get(), false);
-    platform::mach_port_invalidate(made.tap_.get());
-    made.tap_.reset();
-    return std::unexpected(TapRefusal::NoSource);
-  }
   made.run_loop_ = record.run_loop;
+  made.source_ = platform::mach_port_create_run_loop_source(made.tap_.get(), 0);
+  // Going, `made` takes the tap down again.
+  if (!made.source_) return std::unexpected(TapRefusal::NoSource);
   platform::run_loop_add_source(made.run_loop_, made.source_.get(), platform::RunLoopMode::Common);
   platform::event_tap_enable(made.tap_.get(), true);
   return made;
@@ -51,7 +47,7 @@ std::expected<Tap, TapRefusal> Tap::begin(TapRecord& record) {
 void Tap::end() {
   if (!tap_) return;
   platform::event_tap_enable(tap_.get(), false);
-  platform::run_loop_remove_source(run_loop_, source_.get(), platform::RunLoopMode::Common);
+  if (source_) platform::run_loop_remove_source(run_loop_, source_.get(), platform::RunLoopMode::Common);
   source_.reset();
   platform::mach_port_invalidate(tap_.get());
   tap_.reset();
