@@ -255,6 +255,8 @@ TEST(Structure, ThePartsDependInOneDirection) {
       // The simulated desktop writes its messages in the program's quoted form.
       {"platform/sim", {"base", "platform", "platform/posix", "text"}},
       {"platform/apple", {"base", "platform", "platform/posix"}},
+      // The frameworks double gives the Apple backend the frameworks over the simulated desktop.
+      {"platform/frameworks", {"base", "platform", "platform/sim"}},
   });
   for (const auto& [file, includes] : include_graph()) {
     if (file.ends_with("_test.cpp")) continue;

@@ -32,8 +32,9 @@ CFTypeId cf_array_type_id();
 /// CFCopyTypeIDDescription, as UTF-8 (for example "CFArray").
 std::string cf_copy_type_id_description(CFTypeId type);
 
-/// The text of a CFString as UTF-8 (CFStringGetCString with kCFStringEncodingUTF8, into a
-/// buffer of CFStringGetMaximumSizeForEncoding); none when it cannot be converted.
+/// The text of a CFString as UTF-8, a U+0000 in it included (CFStringGetBytes with
+/// kCFStringEncodingUTF8, into a buffer of CFStringGetMaximumSizeForEncoding); none when it
+/// cannot be converted.
 std::optional<std::string> cf_string_utf8(const CFObject* string);
 
 /// CFArrayGetCount.

@@ -1,6 +1,7 @@
 #include "platform/apple/support.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace gorvath_kelvo::platform::apple {
@@ -17,13 +18,18 @@ String::~String() {
 
 std::optional<std::string> utf8(CFStringRef string) {
   if (string == nullptr) return std::nullopt;
-  const CFIndex most = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8);
+  const CFIndex length = CFStringGetLength(string);
+  const CFIndex most = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8);
   if (most < 0) return std::nullopt;
-  std::vector<char> buffer(static_cast<std::size_t>(most) + 1);
-  if (!CFStringGetCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8)) {
-    return std::nullopt;
-  }
-  return std::string(buffer.data());
+  // CFStringGetBytes, not CFStringGetCString: a U+0000 inside the text is kept, not taken
+  // for its end.
+  std::string text(static_cast<std::size_t>(most), '\0');
+  CFIndex used = 0;
+  const CFIndex converted = CFStringGetBytes(string, CFRange{0, length}, kCFStringEncodingUTF8, 0, false,
+                                             reinterpret_cast<UInt8*>(text.data()), most, &used);
+  if (converted != length) return std::nullopt;
+  text.resize(static_cast<std::size_t>(used));
+  return text;
 }
 
 }  // namespace gorvath_kelvo::platform::apple

@@ -46,9 +46,9 @@ class String {
   CFStringRef string_;
 };
 
-/// The text of a CFString or NSString as UTF-8: CFStringGetCString with
-/// kCFStringEncodingUTF8 into a buffer of CFStringGetMaximumSizeForEncoding (and the NUL);
-/// none for null or when the text cannot be converted.
+/// The text of a CFString or NSString as UTF-8, a U+0000 in it included: CFStringGetBytes
+/// with kCFStringEncodingUTF8 into a buffer of CFStringGetMaximumSizeForEncoding; none for
+/// null or when the text cannot be converted.
 std::optional<std::string> utf8(CFStringRef string);
 
 /// The constant that names `mode` among a framework's two: its default mode's or its common

@@ -37,6 +37,11 @@ typedef CFTypeRef CFPropertyListRef;
 typedef struct __CFRunLoop* CFRunLoopRef;
 typedef struct __CFRunLoopSource* CFRunLoopSourceRef;
 typedef struct __CFMachPort* CFMachPortRef;
+/// A run of items: its first index and its length.
+typedef struct {
+  CFIndex location;
+  CFIndex length;
+} CFRange;
 
 /// CFRetain: one more reference to the object, owned by the caller; gives the object.
 /// Apple gives no version for it: it is in every macOS the program runs on.
@@ -70,10 +75,13 @@ CFIndex CFStringGetLength(CFStringRef theString);
 /// encoding (without the terminating NUL), or kCFNotFound when that would overflow.
 /// Apple gives no version for it: it is in every macOS the program runs on.
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
-/// CFStringGetCString: writes the text and a NUL into the buffer; false when the buffer is
-/// too small or the text cannot be converted.
+/// CFStringGetBytes: converts the code units of `range` into the buffer (up to maxBufLen
+/// bytes, no NUL added; a character that cannot be converted is `lossByte`, or ends the
+/// conversion when that is 0); gives how many code units it converted, and the bytes it
+/// wrote in *usedBufLen. Unlike CFStringGetCString, it keeps a U+0000 in the text.
 /// Apple gives no version for it: it is in every macOS the program runs on.
-Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);
+CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
+                         Boolean isExternalRepresentation, UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen);
 /// CFStringCreateWithBytes: a string of the bytes in the encoding (owned by the caller), or
 /// null when they are not valid in it.
 /// Apple gives no version for it: it is in every macOS the program runs on.
