@@ -49,7 +49,11 @@ function(gk_double_backend)
   target_include_directories(gk_frameworks PRIVATE ${CMAKE_SOURCE_DIR}/src)
   # Only the frameworks' C names leave the library: its C++ (the simulation, its copy of
   # the POSIX code) is its own, apart from the program's.
-  target_link_options(gk_frameworks PRIVATE -Wl,--version-script=${dir}/exports.map -Wl,--no-undefined)
+  target_link_options(gk_frameworks PRIVATE -Wl,--version-script=${dir}/exports.map)
+  if(NOT GK_SANITIZE)
+    # Every name resolved when linked (a sanitizer's runtime is the program's, not ours).
+    target_link_options(gk_frameworks PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET gk_frameworks APPEND PROPERTY LINK_DEPENDS ${dir}/exports.map)
   target_link_libraries(gk_frameworks PRIVATE gk_text gk_base gk_sim_readers nlohmann_json::nlohmann_json
                         ${GK_OBJC_LIBRARY} ${GK_BLOCKS_RUNTIME} Threads::Threads ${CMAKE_DL_LIBS})

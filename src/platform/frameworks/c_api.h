@@ -52,7 +52,12 @@ struct CFDictionaryValueCallBacks {
 struct CFUUIDBytes {
   std::uint8_t bytes[16];
 };
-typedef void (*CFFileDescriptorCallBack)(void* f, CFOptionFlags callBackTypes, void* info);
+// Callbacks are called with the types Apple's headers give (the structures' tags and the
+// enumerations' names included): under UndefinedBehaviorSanitizer a call through a pointer
+// of another type stops the run, as a mismatch between the program's callback and the
+// framework's prototype should.
+typedef struct __CFFileDescriptor* CFFileDescriptorRef;
+typedef void (*CFFileDescriptorCallBack)(CFFileDescriptorRef f, CFOptionFlags callBackTypes, void* info);
 struct CFFileDescriptorContext {
   CFIndex version;
   void* info;
@@ -77,10 +82,11 @@ struct CGRect {
 };
 typedef std::uint32_t CGDirectDisplayID;
 typedef std::int32_t CGError;
-typedef std::uint32_t CGEventType;
+enum CGEventType : std::uint32_t {};
 typedef std::uint64_t CGEventMask;
-typedef void* CGEventTapProxy;
-typedef void* (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, void* event, void* userInfo);
+typedef struct __CGEventTapProxy* CGEventTapProxy;
+typedef struct __CGEvent* CGEventRef;
+typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event, void* userInfo);
 
 // Accessibility (https://developer.apple.com/documentation/applicationservices/axuielement_h).
 typedef std::int32_t AXError;

@@ -65,7 +65,7 @@ std::string mode_name(const void* mode, std::string_view function) {
 void descriptor_callout(platform::FileDescriptorObject*, unsigned long types, void* info) {
   const auto object = static_cast<id>(info);
   auto& descriptor = payload_as<Descriptor>(object, "CFFileDescriptor's callout");
-  descriptor.callout(object, types, descriptor.context.info);
+  descriptor.callout(reinterpret_cast<CFFileDescriptorRef>(object), types, descriptor.context.info);
 }
 
 const void* retain_value(CFAllocatorRef, const void* value) {

@@ -71,9 +71,12 @@ platform::EventObject* call_tap(platform::EventTapProxyObject* proxy, platform::
     payload->given = event;
     given = make_object(classes.event, 0, std::move(payload));
   }
-  void* result = tap.callback(proxy, static_cast<CGEventType>(type), given, tap.info);
+  void* result = tap.callback(reinterpret_cast<CGEventTapProxy>(proxy), static_cast<CGEventType>(type),
+                              reinterpret_cast<CGEventRef>(given), tap.info);
   platform::EventObject* passed = nullptr;
-  if (result != nullptr) passed = result == given ? event : event_of(result, "the event tap's callback's result");
+  if (result != nullptr) {
+    passed = result == static_cast<void*>(given) ? event : event_of(result, "the event tap's callback's result");
+  }
   if (given != nullptr) release(given, "the event tap's callback");
   return passed;
 }
@@ -162,7 +165,7 @@ void CGEventSetLocation(void* event, CGPoint location) {
   platform::event_set_location(event_of(event, "CGEventSetLocation"), point(location, "CGEventSetLocation"));
 }
 
-void* CGEventCreateMouseEvent(void* source, CGEventType mouseType, CGPoint mouseCursorPosition,
+void* CGEventCreateMouseEvent(void* source, std::uint32_t mouseType, CGPoint mouseCursorPosition,
                               std::uint32_t mouseButton) {
   // The mouse event types: the buttons' downs, ups and drags, and the moves.
   if (mouseType == 0 || (mouseType > 7 && mouseType < 25) || mouseType > 27) {
