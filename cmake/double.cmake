@@ -80,4 +80,12 @@ function(gk_double_tests)
   endif()
   gtest_discover_tests(gk_double_tests TEST_PREFIX "double." DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 LABELS double ENVIRONMENT "${environment}")
+
+  # The rules the double keeps, each broken on purpose.
+  file(GLOB rules_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/frameworks/*_test.cpp)
+  add_executable(gk_frameworks_tests ${rules_tests})
+  target_include_directories(gk_frameworks_tests PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(gk_frameworks_tests PRIVATE gk_frameworks ${GK_OBJC_LIBRARY} GTest::gtest_main)
+  gtest_discover_tests(gk_frameworks_tests TEST_PREFIX "double." DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 LABELS double ENVIRONMENT "${environment}")
 endfunction()

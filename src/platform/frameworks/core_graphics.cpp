@@ -42,10 +42,13 @@ struct Classes {
   Class port = nullptr;
 } classes;
 
-// A point in the desktop's space: finite and within a million points of the origin. A
-// CGPoint passed with the wrong width (floats for doubles) arrives far outside it.
+// A coordinate of the desktop's space: finite, within a million points of the origin, and
+// zero or at least a billionth of a point. A CGPoint of floats arrives as one double far
+// outside it; a float alone, as a double's low bits, is a denormal.
+bool plausible(double v) { return std::isfinite(v) && std::fabs(v) <= 1e6 && (v == 0 || std::fabs(v) >= 1e-9); }
+
 platform::Point point(CGPoint p, std::string_view function) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e6 || std::fabs(p.y) > 1e6) {
+  if (!plausible(p.x) || !plausible(p.y)) {
     rule_broken(std::string(function) + ": implausible point (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                 "): a CGPoint of the wrong width?");
   }
