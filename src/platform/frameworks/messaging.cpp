@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -75,3 +76,74 @@ IMP gk_frameworks_lookup_super(objc_super* super, SEL selector) {
 namespace gorvath_kelvo::frameworks {
 void start_messaging() { __objc_msg_forward2 = &unrecognised; }
 }  // namespace gorvath_kelvo::frameworks
+
+// Methods the program adds: the frameworks call them with Apple's prototype, so their
+// encoding must be the one Apple gives (x86-64: the frame size, then each argument's offset).
+namespace {
+
+struct KnownMethod {
+  const char* selector;
+  const char* types;
+};
+// The frameworks' callbacks: NSMenuDelegate's, NSApplicationDelegate's, and NSObject's dealloc.
+constexpr KnownMethod kApplesMethods[] = {
+    {"menuNeedsUpdate:", "v24@0:8@16"},
+    {"menuWillOpen:", "v24@0:8@16"},
+    {"menuDidClose:", "v24@0:8@16"},
+    {"applicationDidFinishLaunching:", "v24@0:8@16"},
+    {"applicationWillTerminate:", "v24@0:8@16"},
+    {"dealloc", "v16@0:8"},
+};
+
+// How many arguments an encoding gives after the receiver and the selector, or -1 when it is
+// not one: a type, then a frame size, then each argument's type and offset.
+int encoded_arguments(std::string_view types) {
+  std::size_t i = 0;
+  int count = -1;  // the result's type does not count
+  while (i < types.size()) {
+    while (i < types.size() && std::string_view("rnNoORV").find(types[i]) != std::string_view::npos) ++i;
+    if (i >= types.size()) return -1;
+    if (types[i] == '{' || types[i] == '(' || types[i] == '[') {
+      const char close = types[i] == '{' ? '}' : types[i] == '(' ? ')' : ']';
+      const char open = types[i];
+      int depth = 0;
+      for (; i < types.size(); ++i) {
+        if (types[i] == open) ++depth;
+        if (types[i] == close && --depth == 0) break;
+      }
+      if (i >= types.size()) return -1;
+      ++i;
+    } else if (types[i] == '^') {
+      ++i;
+      continue;  // the pointed-to type follows as part of this one
+    } else {
+      ++i;
+    }
+    const std::size_t digits = i;
+    while (i < types.size() && types[i] >= '0' && types[i] <= '9') ++i;
+    if (i == digits) return -1;
+    ++count;
+  }
+  return count - 2;
+}
+
+}  // namespace
+
+extern "C" BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types) {
+  using AddMethod = BOOL (*)(Class, SEL, IMP, const char*);
+  static const auto add = reinterpret_cast<AddMethod>(dlsym(RTLD_NEXT, "class_addMethod"));
+  const std::string selector = sel_getName(name);
+  const std::string method = std::string("class_addMethod(") + class_getName(cls) + ", " + selector + ")";
+  if (types == nullptr) rule_broken(method + ": no type encoding");
+  for (const auto& known : kApplesMethods) {
+    if (selector == known.selector && std::string_view(types) != known.types) {
+      rule_broken(method + ": encoding \"" + types + "\" where Apple's is \"" + known.types + "\"");
+    }
+  }
+  const auto colons = static_cast<int>(std::count(selector.begin(), selector.end(), ':'));
+  if (encoded_arguments(types) != colons) {
+    rule_broken(method + ": encoding \"" + types + "\" does not give the selector's " + std::to_string(colons) +
+                " argument(s)");
+  }
+  return add(cls, name, imp, types);
+}

@@ -28,6 +28,8 @@ void CFRelease(CFTypeRef);
 CFTypeRef CFStringCreateWithBytes(CFAllocatorRef, const std::uint8_t*, CFIndex, CFStringEncoding, Boolean);
 CFIndex CFArrayGetCount(CFTypeRef);
 CGError CGWarpMouseCursorPosition(CGPoint);
+Class objc_allocateClassPair(Class, const char*, std::size_t);
+BOOL class_addMethod(Class, SEL, IMP, const char*);
 }
 
 // The GNU runtime's class tables live as long as the process (under LeakSanitizer, which
@@ -155,6 +157,34 @@ TEST_F(Rules, ANumberOfTheWrongWidthIsImplausible) {
   EXPECT_EXIT(warp_with_float_point(), ExitedWithCode(kRuleBroken),
               R"(CGWarpMouseCursorPosition: implausible point .*: a CGPoint of the wrong width\?)");
   EXPECT_EXIT(warp_with_floats(), ExitedWithCode(kRuleBroken), "CGWarpMouseCursorPosition: implausible point");
+}
+
+void no_op(id, SEL, id) {}
+
+TEST_F(Rules, AMethodTheProgramAddsHasApplesEncoding) {
+  struct Row {
+    const char* selector;
+    const char* types;
+    const char* line;  // empty: the method is added
+  };
+  const Row rows[] = {
+      {"menuNeedsUpdate:", "v24@0:8@16", ""},
+      {"menuNeedsUpdate:", "v24@0:8#16",
+       R"(class_addMethod\(Planted, menuNeedsUpdate:\): encoding "v24@0:8#16" where Apple's is "v24@0:8@16")"},
+      {"chooseDisplay:", "v16@0:8", R"(encoding "v16@0:8" does not give the selector's 1 argument\(s\))"},
+      {"chooseDisplay:", "v40@0:8^@16{_NSRange=QQ}24", R"(does not give the selector's 1 argument)"},
+      {"getObjects:range:", "v40@0:8^@16{_NSRange=QQ}24", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.selector) + " " + row.types);
+    EXPECT_EXIT(
+        {
+          const Class cls = objc_allocateClassPair(objc_getClass("NSObject"), "Planted", 0);
+          class_addMethod(cls, sel_registerName(row.selector), reinterpret_cast<IMP>(&no_op), row.types);
+          std::exit(0);
+        },
+        ExitedWithCode(*row.line != '\0' ? kRuleBroken : 0), row.line);
+  }
 }
 
 TEST(Objects, AWeakReferenceEndsWithItsObject) {
