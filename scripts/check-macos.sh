@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the macOS build on Linux, without a Mac, in six steps, each a file of
+# Checks the macOS build on Linux, without a Mac, in seven steps, each a file of
 # scripts/macos-checks/ run in order (its README says what each checks):
 #   1. Type check on Linux against our declarations, the message table's guards, the pools,
 #      clang's static analyzer                                       (1-type-check.sh)
@@ -11,6 +11,8 @@
 #   5. The bundle, read as a Mac reads it, rebuilt and read again   (5-bundle.sh)
 #   6. The simulated desktop and the tests compiled for both Mac architectures
 #                                                                    (6-simulation.sh)
+#   7. The Apple backend run on Linux over the frameworks double, under ASan+UBSan: the
+#      command line's end-to-end tests and the double's rules       (7-double.sh)
 # Steps 2, 3, 5 and 6 need the Darwin header set (../shared/darwin-sysroot); step 3 links
 # step 2's objects.
 #
@@ -24,7 +26,7 @@
 #                                           one at a time, in a scratch copy of the tree, runs
 #                                           only the step meant to catch each and prints the
 #                                           table (prove.sh)
-# GK_CHECK_STEPS runs only the steps it names: 1, 2 (with 3), 4, 5 and 6, for example
+# GK_CHECK_STEPS runs only the steps it names: 1, 2 (with 3), 4, 5, 6 and 7, for example
 # GK_CHECK_STEPS=14. The executables are left in build-macos/<arch>/. Exits 0 only when every
 # step run passes.
 set -euo pipefail
@@ -40,12 +42,12 @@ case "${1:-}" in
   --write-generated) mode="write" ;;
   *) echo "usage: $0 [--selftest | --prove | --write-generated]" >&2; exit 2 ;;
 esac
-steps=${GK_CHECK_STEPS:-123456}
+steps=${GK_CHECK_STEPS:-1234567}
 wanted() { [[ $steps == *$1* ]]; }
 
 # shellcheck source=scripts/macos-checks/common.sh
 source "$checks/common.sh"
-for file in "$checks"/[1-6]-*.sh "$checks/prove.sh"; do
+for file in "$checks"/[1-7]-*.sh "$checks/prove.sh"; do
   # shellcheck source=/dev/null
   source "$file"
 done
@@ -76,6 +78,8 @@ if [ "$mode" = program ]; then
   elif wanted 5 || wanted 6; then
     echo "== 5, 6: skipped, no Darwin header set at $sysroot"
   fi
+  # Needs no Darwin headers: the backend is compiled for Linux.
+  if wanted 7; then step_7; fi
 fi
 if wanted 2 && have_darwin_headers; then
   echo "All macOS checks passed; the executables are $(printf "$build/%s/gorvath-kelvo " "${archs[@]}")"

@@ -2,6 +2,7 @@
 // simulated desktop's, with CFMachPort's functions for the taps.
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/display.h"
@@ -33,7 +34,38 @@ struct Tap : Payload {
   platform::EventTap handle;
   CGEventTapCallBack callback = nullptr;
   void* info = nullptr;
+  bool invalidated = false;
+  ~Tap() override;
 };
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GK_FRAMEWORKS_ASAN 1
+#endif
+#endif
+#if GK_FRAMEWORKS_ASAN
+extern "C" void* __asan_region_is_poisoned(void* begin, std::size_t size);
+#endif
+
+// The tap's callback may come, with its userInfo, until the tap is invalidated: what
+// userInfo points to must live that long. Under AddressSanitizer the double looks, each time
+// the program touches a tap that is not yet invalidated, whether that memory is still there.
+void check_user_info(const Tap& tap, std::string_view function) {
+#if GK_FRAMEWORKS_ASAN
+  if (!tap.invalidated && tap.info != nullptr && __asan_region_is_poisoned(tap.info, 1) != nullptr) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", tap.info);
+    rule_broken(std::string(function) + ": the event tap's userInfo " + address +
+                " was freed before the tap was invalidated, while its callback could still be called with it");
+  }
+#else
+  static_cast<void>(tap);
+  static_cast<void>(function);
+#endif
+}
+
+// The last release invalidates a tap that is still valid.
+Tap::~Tap() { check_user_info(*this, "the event tap's last release"); }
 
 struct Classes {
   Class mode = nullptr;
@@ -68,6 +100,7 @@ platform::EventObject* call_tap(platform::EventTapProxyObject* proxy, platform::
                                 platform::EventObject* event, void* info) {
   const auto port = static_cast<id>(info);
   auto& tap = payload_as<Tap>(port, "the event tap's callback");
+  check_user_info(tap, "the event tap's callback");
   id given = nullptr;
   if (event != nullptr) {
     auto payload = std::make_unique<Event>();
@@ -228,7 +261,9 @@ void* CGEventTapCreate(std::uint32_t tap, std::uint32_t place, std::uint32_t opt
 
 void CGEventTapEnable(void* tap, bool enable) {
   check_bool(*reinterpret_cast<unsigned char*>(&enable), "CGEventTapEnable");
-  platform::event_tap_enable(payload_as<Tap>(tap, "CGEventTapEnable").handle.get(), enable);
+  auto& record = payload_as<Tap>(tap, "CGEventTapEnable");
+  check_user_info(record, "CGEventTapEnable");
+  platform::event_tap_enable(record.handle.get(), enable);
 }
 
 void* CFMachPortCreateRunLoopSource(CFAllocatorRef, void* port, CFIndex order) {
@@ -237,7 +272,10 @@ void* CFMachPortCreateRunLoopSource(CFAllocatorRef, void* port, CFIndex order) {
 }
 
 void CFMachPortInvalidate(void* port) {
-  platform::mach_port_invalidate(payload_as<Tap>(port, "CFMachPortInvalidate").handle.get());
+  auto& record = payload_as<Tap>(port, "CFMachPortInvalidate");
+  check_user_info(record, "CFMachPortInvalidate");
+  platform::mach_port_invalidate(record.handle.get());
+  record.invalidated = true;
 }
 
 }  // extern "C"
