@@ -11,9 +11,12 @@ step_7() {
   if scripts/test-double.sh --sanitize >"$log" 2>&1; then
     echo "   ok: $(grep -m1 -E 'tests passed' "$log")"
   else
-    # The first test that failed, and the double's line that stopped it, if one did.
-    echo "   FAILED $(grep -m1 -E '\*\*\*Failed|Error|error:' "$log" | sed 's/^ *//')"
-    grep -m1 'frameworks double:' "$log" | sed 's/^/          /' || true
+    # The line that stopped the program (the double's, or a sanitizer's), else the first test
+    # that failed or the build's first error.
+    local first
+    first=$(grep -o -m1 -E 'frameworks double: [^"\\]*|(runtime error|ERROR: AddressSanitizer): [^"\\]*' "$log" | head -n1)
+    [ -n "$first" ] || first=$(grep -m1 -E '\*\*\*Failed|error:' "$log" | sed 's/^ *//')
+    echo "   FAILED $first"
     echo "          full output: $log"
     return 1
   fi
