@@ -81,6 +81,15 @@ function(gk_double_tests)
   gtest_discover_tests(gk_double_tests TEST_PREFIX "double." DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 LABELS double ENVIRONMENT "${environment}")
 
+  # The shell completions, which ask the program for the displays' words.
+  foreach(part Bash BashCompletion Zsh Fish)
+    add_test(NAME double.Completions.${part}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/completions/completions_test.py
+                     $<TARGET_FILE:gorvath-kelvo> ${part}Test)
+    set_tests_properties(double.Completions.${part} PROPERTIES TIMEOUT 120 LABELS double ENVIRONMENT "${environment}"
+                         SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
+  endforeach()
+
   # The rules the double keeps, each broken on purpose.
   file(GLOB rules_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/frameworks/*_test.cpp)
   add_executable(gk_frameworks_tests ${rules_tests})

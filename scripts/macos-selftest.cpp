@@ -13,6 +13,7 @@
 
 #include "platform/apple/macos.h"
 #include "platform/apple/objc_bridge.h"
+#include "platform/apple/support.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ static_assert(sizeof(CGRect) == 32 && sizeof(CFUUIDBytes) == 16 && sizeof(host_c
 
 std::string utf8(CFStringRef string) {
   if (string == nullptr) return "(none)";
-  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-  std::vector<char> buffer(static_cast<std::size_t>(size));
-  if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) return "(not UTF-8)";
-  return buffer.data();
+  return apple::utf8(string).value_or("(not UTF-8)");
 }
 
 CFStringRef make_string(std::string_view text) {

@@ -40,9 +40,10 @@ ROWS
     echo "   ok  refused: a selector whose colons do not match its prototype, a receiver without + or -, a class"
     echo "       method written as an instance method, a class method sent to an object (or the other way)"
     # An autorelease pool is pushed and popped by AutoreleasePool alone (its constructor and
-    # destructor), so that no path can return with a pool left pushed or pop one twice.
+    # destructor), so that no path can return with a pool left pushed or pop one twice. (The
+    # frameworks double, src/platform/frameworks, is the runtime that implements them.)
     raw_pools=$(grep -rn 'objc_autoreleasePool\(Push\|Pop\)' src --include='*.cpp' --include='*.h' --include='*.mm' |
-      grep -v '^src/platform/apple/declarations/objc\.h:\|^tests/macos/declarations_check\.cpp:' |
+      grep -v '^src/platform/apple/declarations/objc\.h:\|^tests/macos/declarations_check\.cpp:\|^src/platform/frameworks/' |
       grep -v '^src/platform/apple/appkit\.cpp:[0-9]*:AutoreleasePool::' || true)
     if [ -n "$raw_pools" ]; then
       echo "   FAILED: an autorelease pool pushed or popped outside AutoreleasePool:" >&2

@@ -14,8 +14,8 @@ step_7() {
     # The line that stopped the program (the double's, or a sanitizer's), else the first test
     # that failed or the build's first error.
     local first
-    first=$(grep -o -m1 -E 'frameworks double: [^"\\]*|(runtime error|ERROR: AddressSanitizer): [^"\\]*' "$log" | head -n1)
-    [ -n "$first" ] || first=$(grep -m1 -E '\*\*\*Failed|error:' "$log" | sed 's/^ *//')
+    first=$(grep -o -m1 -E 'frameworks double: [^"\\]*|(runtime error|ERROR: AddressSanitizer): [^"\\]*' "$log" | head -n1 || true)
+    [ -n "$first" ] || first=$(grep -m1 -E '\*\*\*Failed|[Ee]rror' "$log" | sed 's/^ *//' || true)
     echo "   FAILED $first"
     echo "          full output: $log"
     return 1

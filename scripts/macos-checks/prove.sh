@@ -19,7 +19,8 @@ prove() {
   local scratch=$root/build-macos/prove tree=$root/build-macos/prove/tree
   rm -rf "$scratch"
   mkdir -p "$tree"
-  cp -r "$root/src" "$root/tests" "$root/scripts" "$root/cmake" "$root/docs" "$root/packaging" "$root/CMakeLists.txt" "$tree/"
+  cp -r "$root/src" "$root/tests" "$root/scripts" "$root/cmake" "$root/docs" "$root/packaging" "$root/tools" \
+    "$root/CMakeLists.txt" "$tree/"
   ln -s "$(cd "$root/.." && pwd)/shared" "$scratch/shared"
   printf '%-72s %-10s %-12s %-38s %s\n' "defect" "step run" "result" "on the first Mac run" \
     "first fault reported, or why no step here can catch it"

@@ -26,6 +26,15 @@ static_assert(std::is_same_v<::CFPropertyListRef, CFTypeRef>, "CFPropertyListRef
 static_assert(std::is_same_v<::CFRunLoopRef, struct __CFRunLoop *>, "CFRunLoopRef");
 static_assert(std::is_same_v<::CFRunLoopSourceRef, struct __CFRunLoopSource *>, "CFRunLoopSourceRef");
 static_assert(std::is_same_v<::CFMachPortRef, struct __CFMachPort *>, "CFMachPortRef");
+struct GkMirror_CFRange {
+  std::type_identity_t<CFIndex> location;
+  std::type_identity_t<CFIndex> length;
+};
+static_assert(sizeof(GkMirror_CFRange) == sizeof(CFRange), "size of CFRange");
+static_assert(offsetof(GkMirror_CFRange, location) == offsetof(CFRange, location), "CFRange::location");
+static_assert(std::is_same_v<decltype(std::declval<CFRange&>().location), CFIndex>, "type of CFRange::location");
+static_assert(offsetof(GkMirror_CFRange, length) == offsetof(CFRange, length), "CFRange::length");
+static_assert(std::is_same_v<decltype(std::declval<CFRange&>().length), CFIndex>, "type of CFRange::length");
 [[maybe_unused]] static std::add_pointer_t<CFTypeRef (CFTypeRef)> const gk_function_CFRetain = &::CFRetain;
 [[maybe_unused]] static std::add_pointer_t<void (CFTypeRef)> const gk_function_CFRelease = &::CFRelease;
 [[maybe_unused]] static std::add_pointer_t<CFTypeID (CFTypeRef)> const gk_function_CFGetTypeID = &::CFGetTypeID;
@@ -37,7 +46,7 @@ static_assert(::kCFStringEncodingUTF8 == 134217984, "kCFStringEncodingUTF8");
 [[maybe_unused]] static std::add_pointer_t<CFTypeID ()> const gk_function_CFStringGetTypeID = &::CFStringGetTypeID;
 [[maybe_unused]] static std::add_pointer_t<CFIndex (CFStringRef)> const gk_function_CFStringGetLength = &::CFStringGetLength;
 [[maybe_unused]] static std::add_pointer_t<CFIndex (CFIndex, CFStringEncoding)> const gk_function_CFStringGetMaximumSizeForEncoding = &::CFStringGetMaximumSizeForEncoding;
-[[maybe_unused]] static std::add_pointer_t<Boolean (CFStringRef, char *, CFIndex, CFStringEncoding)> const gk_function_CFStringGetCString = &::CFStringGetCString;
+[[maybe_unused]] static std::add_pointer_t<CFIndex (CFStringRef, CFRange, CFStringEncoding, UInt8, Boolean, UInt8 *, CFIndex, CFIndex *)> const gk_function_CFStringGetBytes = &::CFStringGetBytes;
 [[maybe_unused]] static std::add_pointer_t<CFStringRef (CFAllocatorRef, const UInt8 *, CFIndex, CFStringEncoding, Boolean)> const gk_function_CFStringCreateWithBytes = &::CFStringCreateWithBytes;
 [[maybe_unused]] static std::add_pointer_t<CFTypeID ()> const gk_function_CFArrayGetTypeID = &::CFArrayGetTypeID;
 [[maybe_unused]] static std::add_pointer_t<CFIndex (CFArrayRef)> const gk_function_CFArrayGetCount = &::CFArrayGetCount;
