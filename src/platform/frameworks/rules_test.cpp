@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -29,6 +34,17 @@ CFTypeRef CFStringCreateWithBytes(CFAllocatorRef, const std::uint8_t*, CFIndex, 
 CFIndex CFArrayGetCount(CFTypeRef);
 CGError CGWarpMouseCursorPosition(CGPoint);
 Class objc_allocateClassPair(Class, const char*, std::size_t);
+void* CFRunLoopGetCurrent(void);
+void CFRunLoopAddSource(void*, void*, CFTypeRef);
+void CFRunLoopRemoveSource(void*, void*, CFTypeRef);
+void CFRunLoopRun(void);
+void CFRunLoopStop(void*);
+void* CFFileDescriptorCreate(CFAllocatorRef, int, Boolean, CFFileDescriptorCallBack, const CFFileDescriptorContext*);
+void* CFFileDescriptorCreateRunLoopSource(CFAllocatorRef, void*, CFIndex);
+void CFFileDescriptorEnableCallBacks(void*, CFOptionFlags);
+void CFFileDescriptorInvalidate(void*);
+extern const void* kCFRunLoopDefaultMode;
+extern const void* kCFRunLoopCommonModes;
 BOOL class_addMethod(Class, SEL, IMP, const char*);
 }
 
@@ -184,6 +200,53 @@ TEST_F(Rules, AMethodTheProgramAddsHasApplesEncoding) {
           std::exit(0);
         },
         ExitedWithCode(*row.line != '\0' ? kRuleBroken : 0), row.line);
+  }
+}
+
+// A run-loop source fires only in the modes it was added in: the loop runs in its default
+// mode, which the common modes include, and a source of a mode of its own waits.
+TEST(RunLoops, ASourceFiresOnlyInItsModes) {
+  struct Row {
+    const char* mode;  // null: kCFRunLoopDefaultMode; "common": kCFRunLoopCommonModes
+    int fired;
+  };
+  const Row rows[] = {{nullptr, 1}, {"common", 1}, {"NSModalPanelRunLoopMode", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode == nullptr ? "default" : row.mode);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    static std::atomic<int> fired;
+    fired = 0;
+    const auto callout = [](CFFileDescriptorRef, CFOptionFlags, void*) {
+      ++fired;
+      CFRunLoopStop(CFRunLoopGetCurrent());
+    };
+    const CFFileDescriptorContext context{0, nullptr, nullptr, nullptr, nullptr};
+    void* descriptor = CFFileDescriptorCreate(nullptr, ends[0], 1, callout, &context);
+    void* source = CFFileDescriptorCreateRunLoopSource(nullptr, descriptor, 0);
+    const CFTypeRef own_mode =
+        row.mode != nullptr && std::string_view(row.mode) != "common" ? string(row.mode) : nullptr;
+    const CFTypeRef mode = row.mode == nullptr   ? kCFRunLoopDefaultMode
+                           : own_mode == nullptr ? kCFRunLoopCommonModes
+                                                 : own_mode;
+    void* loop = CFRunLoopGetCurrent();
+    CFRunLoopAddSource(loop, source, mode);
+    CFFileDescriptorEnableCallBacks(descriptor, 1);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    // Stopped from elsewhere if nothing fires.
+    std::thread stopper([loop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      CFRunLoopStop(loop);
+    });
+    CFRunLoopRun();
+    stopper.join();
+    EXPECT_EQ(fired, row.fired);
+    CFRunLoopRemoveSource(loop, source, mode);
+    CFRelease(source);
+    CFFileDescriptorInvalidate(descriptor);
+    CFRelease(descriptor);
+    if (own_mode != nullptr) CFRelease(own_mode);
+    close(ends[1]);
   }
 }
 
