@@ -46,6 +46,8 @@ function(gk_double_backend)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   add_library(gk_frameworks SHARED ${sources} ${start} $<TARGET_OBJECTS:gk_sim> $<TARGET_OBJECTS:gk_posix>)
   set_target_properties(gk_frameworks PROPERTIES OUTPUT_NAME gorvath-kelvo-frameworks)
+  # The program's blocks (NSTimer's, the notification centres') are copied and called here.
+  target_compile_options(gk_frameworks PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fblocks>)
   target_include_directories(gk_frameworks PRIVATE ${CMAKE_SOURCE_DIR}/src)
   # Only the frameworks' C names leave the library: its C++ (the simulation, its copy of
   # the POSIX code) is its own, apart from the program's.
@@ -67,13 +69,16 @@ function(gk_double_backend)
   add_dependencies(gk_backend_double gk_apple gk_posix gk_frameworks)
 endfunction()
 
-# The command line's end-to-end tests, unchanged, with the program through the double.
+# The command line's and the menu-bar application's end-to-end tests, unchanged, with the
+# program through the double.
 function(gk_double_tests)
+  set(bundle "${CMAKE_BINARY_DIR}/Gorvath Kelvo.app")
   add_executable(gk_double_tests ${CMAKE_SOURCE_DIR}/tests/report_test.cpp ${CMAKE_SOURCE_DIR}/tests/move_lock_test.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/log_test.cpp)
+                 ${CMAKE_SOURCE_DIR}/tests/log_test.cpp ${CMAKE_SOURCE_DIR}/tests/menu_bar_test.cpp)
   target_link_libraries(gk_double_tests PRIVATE gk_test_support)
-  target_compile_definitions(gk_double_tests PRIVATE GK_PROGRAM="$<TARGET_FILE:gorvath-kelvo>")
-  add_dependencies(gk_double_tests gorvath-kelvo)
+  target_compile_definitions(gk_double_tests PRIVATE GK_PROGRAM="$<TARGET_FILE:gorvath-kelvo>" GK_BUNDLE="${bundle}"
+                             GK_BUNDLE_PROGRAM="${bundle}/Contents/MacOS/gorvath-kelvo")
+  add_dependencies(gk_double_tests gorvath-kelvo gorvath-kelvo-bundle)
   set(environment "")
   if("address" IN_LIST GK_SANITIZE)
     set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/src/platform/frameworks/lsan.supp:print_suppressions=0")

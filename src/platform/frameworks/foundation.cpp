@@ -1,6 +1,8 @@
 // CoreFoundation's values and their Foundation faces (toll-free bridged: one object, one
 // retain count), the constants the program reads, and the CoreFoundation functions on them.
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,8 +156,10 @@ id dictionary_object_for_key(id self, SEL, id key) {
 unsigned int number_unsigned_int_value(id self, SEL) {
   const void* object = self;
   if (auto* truth = dynamic_cast<Truth*>(payload_of(object))) return truth->value ? 1 : 0;
-  return static_cast<unsigned int>(
-      static_cast<long long>(payload_as<Number>(object, "-[NSNumber unsignedIntValue]").value));
+  // Truncated towards zero, then wrapped to 32 bits; what no 64-bit integer holds is 0.
+  const double value = payload_as<Number>(object, "-[NSNumber unsignedIntValue]").value;
+  if (!(std::fabs(value) < 9.2e18)) return 0;
+  return static_cast<unsigned int>(static_cast<std::int64_t>(value));
 }
 
 }  // namespace

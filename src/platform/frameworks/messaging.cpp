@@ -96,7 +96,8 @@ constexpr KnownMethod kApplesMethods[] = {
 };
 
 // How many arguments an encoding gives after the receiver and the selector, or -1 when it is
-// not one: a type, then a frame size, then each argument's type and offset.
+// not one: a type, then a frame size, then each argument's type and offset (the sizes and
+// offsets may be left out).
 int encoded_arguments(std::string_view types) {
   std::size_t i = 0;
   int count = -1;  // the result's type does not count
@@ -119,12 +120,20 @@ int encoded_arguments(std::string_view types) {
     } else {
       ++i;
     }
-    const std::size_t digits = i;
+    // The frame offsets are optional ("v@:" is as good as "v16@0:8").
     while (i < types.size() && types[i] >= '0' && types[i] <= '9') ++i;
-    if (i == digits) return -1;
     ++count;
   }
   return count - 2;
+}
+
+// The types alone: the runtime reads no more of an encoding.
+std::string without_offsets(std::string_view types) {
+  std::string kept;
+  for (const char t : types) {
+    if (t < '0' || t > '9') kept += t;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ extern "C" BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types)
   const std::string method = std::string("class_addMethod(") + class_getName(cls) + ", " + selector + ")";
   if (types == nullptr) rule_broken(method + ": no type encoding");
   for (const auto& known : kApplesMethods) {
-    if (selector == known.selector && std::string_view(types) != known.types) {
+    if (selector == known.selector && without_offsets(types) != without_offsets(known.types)) {
       rule_broken(method + ": encoding \"" + types + "\" where Apple's is \"" + known.types + "\"");
     }
   }

@@ -108,6 +108,15 @@ Payload* payload_of(const void* object) {
   return record == nullptr ? nullptr : record->payload.get();
 }
 
+void set_payload(id object, std::unique_ptr<Payload> payload) {
+  Objects& all = objects();
+  const std::lock_guard lock(all.mutex);
+  Record* record = record_of(all, object);
+  if (record == nullptr || record->dead) rule_broken("an -init... method sent to an object that is not alive");
+  if (record->payload != nullptr) rule_broken(std::string("-init... sent twice to a ") + class_getName(record->cls));
+  record->payload = std::move(payload);
+}
+
 namespace detail {
 Payload& checked_payload(const void* object, std::string_view function, const char* wanted, bool (*is)(Payload*)) {
   if (object == nullptr) rule_broken(std::string(function) + ": null " + wanted);
@@ -272,7 +281,12 @@ namespace {
 
 id root_alloc(id self, SEL) { return make_object(reinterpret_cast<Class>(self), 0); }
 id root_init(id self, SEL) { return self; }
-id root_new(id self, SEL) { return make_object(reinterpret_cast<Class>(self), 0); }
+// +new is +alloc then -init, sent as messages so that a class's own -init runs.
+id root_new(id self, SEL) {
+  static const SEL init = sel_registerName("init");
+  const id object = make_object(reinterpret_cast<Class>(self), 0);
+  return reinterpret_cast<id (*)(id, SEL)>(objc_msg_lookup(object, init))(object, init);
+}
 Class root_class_of_class(id self, SEL) { return reinterpret_cast<Class>(self); }
 Class root_class_of_instance(id self, SEL) { return object_getClass(self); }
 id root_retain(id self, SEL) { return retain(self, "-[NSObject retain]"); }

@@ -45,6 +45,8 @@ id make_shared_object(Class cls, std::unique_ptr<Payload> payload = nullptr);
 template <class T>
 T& payload_as(const void* object, std::string_view function);
 Payload* payload_of(const void* object);
+/// Gives an object made by +alloc its payload (an -init... method of the double).
+void set_payload(id object, std::unique_ptr<Payload> payload);
 
 /// One more reference; `function` names the call for the line of a broken rule.
 id retain(id object, std::string_view function);
