@@ -730,6 +730,22 @@ TEST(MenuBar, SleepPutsARunningHorseToRest) {
   EXPECT_EQ(before.back(), json::parse("0")) << "the horse kept running through the sleep";
 }
 
+TEST(MenuBar, TheHorseRunsWhileTheMenuIsHeldOpen) {
+  // AppKit tracks an open menu in the event-tracking mode: a timer of the default mode alone
+  // would stand still until the menu closed; the horse's runs in the common modes.
+  const BundleRun run = run_bundle(
+      with(scenario(R"({"delay_ms": 1500, "open_menu": {"for_ms": 1500}}, )" + kQuit), R"("cpu": 0)", R"("cpu": 100)"));
+  expect_quit_cleanly(run);
+  const long opened = run.nth_index("menu", 0);
+  const long quit_menu = run.nth_index("menu", 1);
+  ASSERT_GE(opened, 0);
+  ASSERT_GT(quit_menu, opened);
+  long frames = 0;
+  for (long i = opened + 1; i < quit_menu; ++i) frames += run.log[i]["event"] == json("button") ? 1 : 0;
+  // 20 frames a second at full load; a handful is proof enough that it ran.
+  EXPECT_GE(frames, 5) << "the horse stood still while the menu was held open";
+}
+
 TEST(MenuBar, TheBundleIsAnAgentApplication) {
   const std::string plist = testing::read_file(std::string(GK_BUNDLE) + "/Contents/Info.plist");
   for (const char* entry :

@@ -9,6 +9,7 @@
 #include "platform/appkit.h"
 #include "platform/posix.h"
 #include "platform/sim/appkit/application.h"
+#include "platform/sim/run_loop/run_loop.h"
 #include "platform/sim/runtime.h"
 #include "platform/sim/world/log.h"
 
@@ -287,9 +288,14 @@ std::string menu_as_logged(MenuObject* menu) { return json_text(describe_menu(me
 
 // The user's clicks are events the framework handles inside a pool of its own: the menu's
 // delegate and the chosen item's action run in it.
-void World::open_menu() {
-  AutoreleasePool pool;
-  open_status_menu(*this);
+void World::open_menu(std::chrono::milliseconds held) {
+  {
+    AutoreleasePool pool;
+    open_status_menu(*this);
+  }
+  // AppKit tracks an open menu in a run of the main loop of its own, in the event-tracking
+  // mode, until the user lets go.
+  if (held.count() > 0) sim::run_tracking(held);
 }
 
 void World::choose(std::string_view title) {

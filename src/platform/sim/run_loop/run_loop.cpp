@@ -31,6 +31,7 @@ struct TimerObject {
   std::chrono::nanoseconds fire_at{0};
   bool valid = true;
   RunLoopObject* run_loop = nullptr;
+  RunLoopMode mode = RunLoopMode::Default;
 };
 
 namespace {
@@ -57,6 +58,9 @@ struct RunLoopObject {
   std::deque<std::function<void()>> tasks;
   std::vector<TimerObject*> timers;
   int depth = 0;
+  // How many nested runs of the event-tracking mode (a menu open) are under way: while one
+  // is, only what was added to the common modes runs.
+  int tracking = 0;
   bool stop_requested = false;
   std::atomic<long> wakeups{0};
 
@@ -118,6 +122,12 @@ RunLoopObject* current_run_loop() {
   return mine.loop;
 }
 
+// Whether what was added in `mode` runs now: the default mode does not while a menu is
+// tracked; the common modes include both. Called with the loop's mutex held.
+bool runs_now(const RunLoopObject* loop, RunLoopMode mode) {
+  return mode == RunLoopMode::Common || loop->tracking == 0;
+}
+
 void remove_timer(RunLoopObject* loop, TimerObject* timer) {
   // Called with the loop's mutex held; gives back the loop's reference to the timer.
   auto it = std::find(loop->timers.begin(), loop->timers.end(), timer);
@@ -150,7 +160,10 @@ bool run_due_work(RunLoopObject* loop) {
       const auto t = now();
       TimerObject* due = nullptr;
       for (auto* timer : loop->timers) {
-        if (timer->valid && timer->fire_at <= t && (due == nullptr || timer->fire_at < due->fire_at)) due = timer;
+        if (timer->valid && runs_now(loop, timer->mode) && timer->fire_at <= t &&
+            (due == nullptr || timer->fire_at < due->fire_at)) {
+          due = timer;
+        }
       }
       if (due == nullptr) break;
       block = due->block;
@@ -181,13 +194,14 @@ void wait_for_work(RunLoopObject* loop, std::optional<std::chrono::nanoseconds> 
     if (!loop->tasks.empty() || loop->stop_requested) return;
     fds.push_back({loop->wake_read, POLLIN, 0});
     for (auto& entry : loop->sources) {
+      if (!runs_now(loop, entry.mode)) continue;
       int fd = entry.source->watched_descriptor();
       if (fd < 0) continue;
       fds.push_back({fd, POLLIN, 0});
       watched.push_back(sim::retain(entry.source));
     }
     for (auto* timer : loop->timers) {
-      if (timer->valid && (!until || timer->fire_at < *until)) until = timer->fire_at;
+      if (timer->valid && runs_now(loop, timer->mode) && (!until || timer->fire_at < *until)) until = timer->fire_at;
     }
   }
   auto& world = sim::World::current();
@@ -222,7 +236,7 @@ void wait_for_work(RunLoopObject* loop, std::optional<std::chrono::nanoseconds> 
   for (auto* source : watched) run_loop_source_release(source);
 }
 
-void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<bool()>& done) {
+void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<bool()>& done, bool tracking = false) {
   RunLoopObject* loop = retain(current_run_loop());
   {
     std::lock_guard lock(loop->mutex);
@@ -231,6 +245,7 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
       return;
     }
     ++loop->depth;
+    if (tracking) ++loop->tracking;
   }
   for (;;) {
     run_due_work(loop);
@@ -248,6 +263,7 @@ void run(std::optional<std::chrono::nanoseconds> deadline, const std::function<b
   {
     std::lock_guard lock(loop->mutex);
     --loop->depth;
+    if (tracking) --loop->tracking;
   }
   sim::release(loop);
 }
@@ -289,6 +305,8 @@ void run_loop_remove_source(RunLoopObject* run_loop, RunLoopSourceObject* source
 
 void run_loop_run() { run(std::nullopt, {}); }
 
+void sim::run_tracking(std::chrono::nanoseconds duration) { run(now() + duration, {}, true); }
+
 void run_loop_stop(RunLoopObject* run_loop) {
   // Woken under the lock, like a performed task: once stopped, the loop's thread may let go
   // of its last reference.
@@ -318,11 +336,12 @@ void timer_set_tolerance(TimerObject* timer, double seconds) {
   timer->tolerance = seconds;
 }
 
-void main_run_loop_add_timer(TimerObject* timer, RunLoopMode) {
+void main_run_loop_add_timer(TimerObject* timer, RunLoopMode mode) {
   RunLoopObject* loop = main_run_loop();
   {
     std::lock_guard lock(loop->mutex);
     if (!timer->valid || timer->run_loop != nullptr) return;
+    timer->mode = mode;
     sim::add_reference(timer);
     timer->run_loop = loop;
     loop->timers.push_back(timer);

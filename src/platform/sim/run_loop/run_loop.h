@@ -45,6 +45,11 @@ RunLoopSourceObject* retain(RunLoopSourceObject* source);
 /// from any thread, also from inside the loop.
 void run_loop_perform(RunLoopObject* run_loop, std::function<void()> task);
 
+/// Runs the calling thread's loop for `duration` in the event-tracking mode, as AppKit runs
+/// the main thread's while the user holds a menu open: what was added to the common modes
+/// runs, what was added to the default mode alone waits until it ends.
+void run_tracking(std::chrono::nanoseconds duration);
+
 /// Whether the source has been added to the run loop (in any mode).
 bool run_loop_has_source(RunLoopObject* run_loop, RunLoopSourceObject* source);
 

@@ -370,8 +370,17 @@ Step step(const json& value, std::string_view where) {
     s.action = p;
   } else if (kind == "open_menu") {
     extras({});
-    if (!boolean(v, w + ".open_menu")) invalid(w + ".open_menu must be true");
-    s.action = OpenMenuStep{};
+    // true: opened and closed at once; {"for_ms": N}: held open N ms, the main run loop in
+    // the event-tracking mode meanwhile.
+    OpenMenuStep open;
+    if (v.is_object()) {
+      only_keys(v, w + ".open_menu", {"for_ms"});
+      if (!v.contains("for_ms")) invalid(w + ".open_menu must be true or {\"for_ms\": N}");
+      open.held = std::chrono::milliseconds(integer(v["for_ms"], w + ".open_menu.for_ms", 0, 600000));
+    } else if (!boolean(v, w + ".open_menu")) {
+      invalid(w + ".open_menu must be true or {\"for_ms\": N}");
+    }
+    s.action = open;
   } else if (kind == "choose") {
     extras({});
     s.action = ChooseStep{text(v, w + ".choose")};

@@ -52,9 +52,11 @@ TEST(Scenario, MissingDisplaysAreTheDefaultDesktopsAndAnEmptyListIsNone) {
 }
 
 TEST(Scenario, AStepWithOnlyADelayIsAPause) {
-  auto s = parse_scenario(R"({"script": [{"delay_ms": 250}, {}, {"open_menu": true, "delay_ms": 5}]})");
+  auto s = parse_scenario(
+      R"({"script": [{"delay_ms": 250}, {}, {"open_menu": true, "delay_ms": 5}, {"open_menu": {"for_ms": 700}}]})");
   ASSERT_TRUE(s.has_value()) << s.error();
-  ASSERT_EQ(s->script.size(), 3u);
+  ASSERT_EQ(s->script.size(), 4u);
+  EXPECT_EQ(std::get<OpenMenuStep>(s->script[3].action).held, std::chrono::milliseconds(700));
   EXPECT_TRUE(std::holds_alternative<PauseStep>(s->script[0].action));
   EXPECT_EQ(s->script[0].delay_ms, 250);
   EXPECT_TRUE(std::holds_alternative<PauseStep>(s->script[1].action));
@@ -146,6 +148,10 @@ TEST(Scenario, RefusesWhatDoesNotFollowTheContract) {
        "script[0].wait_for must name one of \"dock\", \"taps\", \"pointer\" or \"status_item\""},
       {R"({"script": [{"wait_for": {"status_item": false}}]})", "script[0].wait_for.status_item must be true"},
       {R"({"script": [{"dock": "reboot"}]})", "script[0].dock must be \"restart\", \"quit\" or \"launch\""},
+      {R"({"script": [{"open_menu": false}]})", "script[0].open_menu must be true or {\"for_ms\": N}"},
+      {R"({"script": [{"open_menu": {}}]})", "script[0].open_menu must be true or {\"for_ms\": N}"},
+      {R"({"script": [{"open_menu": {"for_ms": -1}}]})", "script[0].open_menu.for_ms must be from 0 to 600000"},
+      {R"({"script": [{"open_menu": {"for_ms": 5, "then": 1}}]})", "script[0].open_menu: unknown field \"then\""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.json);

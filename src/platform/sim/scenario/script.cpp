@@ -48,8 +48,8 @@ struct StepRunner {
     log(world, "wait_timeout", {{"step", index}});
   }
 
-  void operator()(const OpenMenuStep&) const {
-    on_main_thread([] { World::current().open_menu(); });
+  void operator()(const OpenMenuStep& step) const {
+    on_main_thread([held = step.held] { World::current().open_menu(held); });
   }
   void operator()(const ChooseStep& step) const {
     on_main_thread([title = step.title] { World::current().choose(title); });

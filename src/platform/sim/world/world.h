@@ -136,7 +136,10 @@ struct PointerStep {
   bool drag = false;
 };
 struct PauseStep {};  ///< a step that only waits its delay
-struct OpenMenuStep {};
+struct OpenMenuStep {
+  /// How long the user holds the menu open (the main run loop in the event-tracking mode).
+  std::chrono::milliseconds held{0};
+};
 struct ChooseStep {
   std::string title;
 };
@@ -351,7 +354,7 @@ class World {
   /// with the menu, then the menu is logged as built (`menu`) and closed. Nothing happens
   /// when there is no status item or it has no menu. Main thread only, as the user's
   /// clicks arrive there.
-  void open_menu();
+  void open_menu(std::chrono::milliseconds held = {});
   /// The user opens the menu as `open_menu` does and chooses the first item titled exactly
   /// `title`; `choose` is logged, refused (`ok` false) when there is no such item or it is
   /// disabled. A chosen item's action is then sent to its target with the item as the
