@@ -11,8 +11,8 @@
 #   5. The bundle, read as a Mac reads it, rebuilt and read again   (5-bundle.sh)
 #   6. The simulated desktop and the tests compiled for both Mac architectures
 #                                                                    (6-simulation.sh)
-#   7. The Apple backend run on Linux over the frameworks double, under ASan+UBSan: the
-#      command line's end-to-end tests and the double's rules       (7-double.sh)
+#   7. The Apple backend run on Linux over the frameworks double, under ASan+UBSan: both
+#      faces' end-to-end tests and the double's rules               (7-double.sh)
 # Steps 2, 3, 5 and 6 need the Darwin header set (../shared/darwin-sysroot); step 3 links
 # step 2's objects.
 #

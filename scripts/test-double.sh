@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The command line's end-to-end tests through the Apple backend over the frameworks double
+# Both faces' end-to-end tests through the Apple backend over the frameworks double
 # (docs/frameworks-double.md), and the double's own rules: builds build-double (or, with
 # --sanitize, build-double-asan under AddressSanitizer and UndefinedBehaviorSanitizer) with
 # clang 19 and runs ctest -L double. Installs the Debian packages it needs.

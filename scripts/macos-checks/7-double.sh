@@ -2,10 +2,11 @@
 # shellcheck disable=SC2154  # the variables of scripts/check-macos.sh and common.sh
 # Step 7 of scripts/check-macos.sh (sourced by it): the Apple backend run, over the
 # frameworks double (docs/frameworks-double.md), under AddressSanitizer and
-# UndefinedBehaviorSanitizer: the command line's end-to-end tests, and the double's rules.
+# UndefinedBehaviorSanitizer: the command line's and the menu-bar application's end-to-end
+# tests, and the double's rules.
 
 step_7() {
-  echo "== 7. The Apple backend run over the frameworks double (ASan+UBSan): the command line's end-to-end tests"
+  echo "== 7. The Apple backend run over the frameworks double (ASan+UBSan): both faces' end-to-end tests"
   local log=$root/$build/double.log
   mkdir -p "$root/$build"
   if scripts/test-double.sh --sanitize >"$log" 2>&1; then
