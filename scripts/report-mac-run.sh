@@ -56,7 +56,7 @@ section() {
 if [ -z "$build" ]; then
   build=$root/build-first-run
   echo "Building the README's Mac build in $build (the program, its bundle, the checks)"
-  if ! { cmake -S "$root" -B "$build" -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF && cmake --build "$build" -j; } \
+  if ! { cmake -S "$root" -B "$build" -DGK_TESTS=OFF -DGK_BENCHMARKS=OFF && cmake --build "$build" -j"$(sysctl -n hw.ncpu 2>/dev/null || echo 4)"; } \
       >"$build.log" 2>&1; then
     echo "$0: the build failed; its output is in $build.log" >&2
     tail -n 20 "$build.log" >&2
