@@ -17,10 +17,11 @@ namespace gorvath_kelvo::platform::macos_tests {
 namespace {
 
 /// The prototype's encoding as a method's would read without frame offsets: result,
-/// receiver, selector, arguments.
-std::string signature(const apple::MethodTypes& types, bool class_method) {
+/// receiver, selector, arguments. The receiver is `@` for a class method too: the runtime
+/// encodes a class as an object there.
+std::string signature(const apple::MethodTypes& types) {
   std::string text(types.result);
-  text += class_method ? "#:" : "@:";
+  text += "@:";
   for (const std::string_view argument : types.arguments) text += argument;
   return text;
 }
@@ -29,7 +30,7 @@ void check_receiver(Report& report, const apple::MessageEntry& entry, std::strin
   const bool class_method = receiver.front() == '+';
   const std::string class_name(receiver.substr(1));
   const std::string method = std::string(1, receiver.front()) + "[" + class_name + " " + entry.name() + "]";
-  const std::string ours = signature(entry.types(), class_method);
+  const std::string ours = signature(entry.types());
   const Class cls = objc_getClass(class_name.c_str());
   if (cls == nullptr) {
     report.row(method + ": the class exists", "objc_getClass: no class " + class_name, false);

@@ -198,7 +198,8 @@ GK_MACOS_AVAILABLE(10.15) bool CGPreflightPostEventAccess(void);
 GK_MACOS_AVAILABLE(10.15) bool CGRequestPostEventAccess(void);
 
 /// CGEventTapCreate: a tap (a Mach port) owned by the caller, or null (an HID tap needs
-/// root, any tap needs the Accessibility permission).
+/// root; a tap that filters events needs the Accessibility permission, where a listen-only
+/// tap of pointer events needs none).
 /// https://developer.apple.com/documentation/coregraphics/cgevent/tapcreate(tap:place:options:eventsofinterest:callback:userinfo:)
 GK_MACOS_AVAILABLE(10.4)
 CFMachPortRef CGEventTapCreate(CGEventTapLocation tap, CGEventTapPlacement place, CGEventTapOptions options,
