@@ -194,18 +194,6 @@ T* simulated(id object, std::string_view function) {
   return static_cast<T*>(payload_as<System>(object, function).simulated);
 }
 
-id string_object(std::string text) { return make_string(std::move(text)); }
-
-const std::string& text(id string, std::string_view function) { return text_of(string, function); }
-
-// A run-loop mode's platform form, or none for a mode the simulated loop never runs in.
-std::optional<platform::RunLoopMode> mode_of(id mode, std::string_view function) {
-  const std::string& name = text(mode, function);
-  if (name == "kCFRunLoopDefaultMode") return platform::RunLoopMode::Default;
-  if (name == "kCFRunLoopCommonModes") return platform::RunLoopMode::Common;
-  return std::nullopt;
-}
-
 void plausible_length(double value, double least, double most, std::string_view function) {
   if (!std::isfinite(value) || value < least || value > most || (value != 0 && std::fabs(value) < 1e-9)) {
     rule_broken(std::string(function) + ": implausible value " + std::to_string(value) +
@@ -234,7 +222,7 @@ id begin_activity(id, SEL, unsigned long long options, id reason) {
   const SimulationPool pool;
   auto activity =
       platform::process_info_begin_activity(static_cast<platform::ActivityOptions>(options),
-                                            text(reason, "-[NSProcessInfo beginActivityWithOptions:reason:]"));
+                                            text_of(reason, "-[NSProcessInfo beginActivityWithOptions:reason:]"));
   return autorelease(make_object(c.activity, 0, std::make_unique<Activity>(std::move(activity))));
 }
 void end_activity(id, SEL, id activity) {
@@ -281,14 +269,14 @@ void button_set_image(id self, SEL, id image) {
       button.button, image == nullptr ? nullptr : payload_as<Image>(image, "-[NSButton setImage:]").handle.get());
 }
 void button_set_title(id self, SEL, id title) {
-  platform::button_set_title(button_of(self, "-[NSButton setTitle:]"), text(title, "-[NSButton setTitle:]"));
+  platform::button_set_title(button_of(self, "-[NSButton setTitle:]"), text_of(title, "-[NSButton setTitle:]"));
 }
 void view_set_tool_tip(id self, SEL, id tip) {
-  platform::button_set_tool_tip(button_of(self, "-[NSView setToolTip:]"), text(tip, "-[NSView setToolTip:]"));
+  platform::button_set_tool_tip(button_of(self, "-[NSView setToolTip:]"), text_of(tip, "-[NSView setToolTip:]"));
 }
 void view_set_accessibility_label(id self, SEL, id label) {
   platform::button_set_accessibility_label(button_of(self, "-[NSView setAccessibilityLabel:]"),
-                                           text(label, "-[NSView setAccessibilityLabel:]"));
+                                           text_of(label, "-[NSView setAccessibilityLabel:]"));
 }
 
 platform::ViewObject* view_of(id view, std::string_view function) {
@@ -333,8 +321,8 @@ void control_set_font(id self, SEL, id font) {
 void control_size_to_fit(id self, SEL) { platform::control_size_to_fit(view_of(self, "-[NSControl sizeToFit]")); }
 id label_with_string(id, SEL, id string) {
   const SimulationPool pool;
-  return autorelease(
-      own_view(c.text_field, platform::text_field_label_with_string(text(string, "+[NSTextField labelWithString:]"))));
+  return autorelease(own_view(
+      c.text_field, platform::text_field_label_with_string(text_of(string, "+[NSTextField labelWithString:]"))));
 }
 void text_field_set_text_color(id self, SEL, id color) {
   platform::text_field_set_text_color(view_of(self, "-[NSTextField setTextColor:]"),
@@ -408,9 +396,9 @@ id image_with_system_symbol_name(id, SEL, id name, id description) {
   const SimulationPool pool;
   std::optional<std::string_view> accessibility;
   if (description != nullptr)
-    accessibility = text(description, "+[NSImage imageWithSystemSymbolName:accessibilityDescription:]");
+    accessibility = text_of(description, "+[NSImage imageWithSystemSymbolName:accessibilityDescription:]");
   platform::Image image = platform::image_with_system_symbol_name(
-      text(name, "+[NSImage imageWithSystemSymbolName:accessibilityDescription:]"), accessibility);
+      text_of(name, "+[NSImage imageWithSystemSymbolName:accessibilityDescription:]"), accessibility);
   if (!image) return nullptr;
   return autorelease(make_object(c.image, 0, std::make_unique<Image>(std::move(image))));
 }
@@ -462,9 +450,9 @@ id separator_item(id, SEL) {
 }
 id menu_item_init(id self, SEL, id title, SEL action, id key) {
   const char* function = "-[NSMenuItem initWithTitle:action:keyEquivalent:]";
-  return own_item(self,
-                  platform::menu_item_init_with_title(text(title, function), sim_selector(action), text(key, function)),
-                  action);
+  return own_item(
+      self, platform::menu_item_init_with_title(text_of(title, function), sim_selector(action), text_of(key, function)),
+      action);
 }
 void menu_item_set_enabled(id self, SEL, BOOL enabled) {
   platform::menu_item_set_enabled(item_of(self, "-[NSMenuItem setEnabled:]"), enabled != 0);
@@ -500,16 +488,14 @@ id screens(id, SEL) {
     payload->handle = std::move(screen);
     items.push_back(make_object(c.screen, 0, std::move(payload)));
   }
-  const id array = make_array(items);
-  for (id item : items) release(item, "+[NSScreen screens]");
-  return autorelease(array);
+  return autoreleased_array(items, "+[NSScreen screens]");
 }
 id screen_device_description(id self, SEL) {
   auto& screen = payload_as<Screen>(self, "-[NSScreen deviceDescription]");
   if (screen.description == nullptr) {
     auto entries = std::make_unique<Entries>();
     if (id number = adopt(platform::screen_device_description_value(screen.handle.get(), "NSScreenNumber"))) {
-      entries->items.emplace_back(string_object("NSScreenNumber"), number);
+      entries->items.emplace_back(make_string("NSScreenNumber"), number);
     }
     screen.description = make_object(value_classes().dictionary, 0, std::move(entries));
   }
@@ -519,7 +505,7 @@ id screen_localized_name(id self, SEL) {
   auto& screen = payload_as<Screen>(self, "-[NSScreen localizedName]");
   if (screen.name == nullptr) {
     const SimulationPool pool;
-    screen.name = string_object(platform::screen_localized_name(screen.handle.get()));
+    screen.name = make_string(platform::screen_localized_name(screen.handle.get()));
   }
   return screen.name;
 }
@@ -528,16 +514,14 @@ BOOL screens_have_separate_spaces(id, SEL) { return platform::screens_have_separ
 // Running applications: a new array each time, autoreleased.
 id running_applications_with_bundle_identifier(id, SEL, id bundle_identifier) {
   const std::string& identifier =
-      text(bundle_identifier, "+[NSRunningApplication runningApplicationsWithBundleIdentifier:]");
+      text_of(bundle_identifier, "+[NSRunningApplication runningApplicationsWithBundleIdentifier:]");
   std::vector<id> items;
   const SimulationPool pool;
   for (auto& application : platform::running_applications_with_bundle_identifier(identifier)) {
     items.push_back(
         make_object(c.running_application, 0, std::make_unique<RunningApplication>(std::move(application))));
   }
-  const id array = make_array(items);
-  for (id item : items) release(item, "+[NSRunningApplication runningApplicationsWithBundleIdentifier:]");
-  return autorelease(array);
+  return autoreleased_array(items, "+[NSRunningApplication runningApplicationsWithBundleIdentifier:]");
 }
 int process_identifier(id self, SEL) {
   return platform::running_application_process_identifier(
@@ -564,7 +548,7 @@ id add_observer(id self, SEL, id name, id object, id queue, NotificationBlock bl
   NotificationBlock copied = payload->block;
   const SimulationPool pool;
   payload->handle = platform::notification_center_add_observer(
-      simulated<platform::NotificationCenterObject>(self, function), text(name, function),
+      simulated<platform::NotificationCenterObject>(self, function), text_of(name, function),
       queue == nullptr ? nullptr : simulated<platform::OperationQueueObject>(queue, function),
       [copied] { copied(nullptr); });
   return autorelease(make_object(c.observer, 0, std::move(payload)));
@@ -590,7 +574,7 @@ BOOL workspace_open_url(id self, SEL, id url) {
 }
 id url_with_string(id, SEL, id string) {
   const SimulationPool pool;
-  platform::Url url = platform::url_with_string(text(string, "+[NSURL URLWithString:]"));
+  platform::Url url = platform::url_with_string(text_of(string, "+[NSURL URLWithString:]"));
   if (!url) return nullptr;
   return autorelease(make_object(c.url, 0, std::make_unique<Url>(std::move(url))));
 }
@@ -625,7 +609,7 @@ void timer_invalidate(id self, SEL) {
 id main_run_loop(id, SEL) { return system_object(c.run_loop, nullptr); }
 void add_timer(id, SEL, id timer, id mode) {
   auto& held = payload_as<Timer>(timer, "-[NSRunLoop addTimer:forMode:]");
-  const auto platform_mode = mode_of(mode, "-[NSRunLoop addTimer:forMode:]");
+  const auto platform_mode = simulated_mode(mode, "-[NSRunLoop addTimer:forMode:]");
   if (!held.scheduled) {
     held.scheduled = true;
     retain(timer, "-[NSRunLoop addTimer:forMode:]");
@@ -655,7 +639,7 @@ BOOL change_app_service(id self, id* error, bool enable) {
       enable ? platform::app_service_register(service, &failure) : platform::app_service_unregister(service, &failure);
   if (!done && error != nullptr) {
     auto payload = std::make_unique<Error>();
-    payload->description = string_object(failure.description);
+    payload->description = make_string(failure.description);
     *error = autorelease(make_object(c.error, 0, std::move(payload)));
   }
   return done ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,9 +18,6 @@
 #include "platform/sim/core_foundation.h"
 
 namespace gorvath_kelvo::frameworks {
-
-bool valid_utf8_text(std::string_view text);
-long utf16_units(std::string_view text);
 
 namespace {
 
@@ -56,11 +54,6 @@ struct Loops {
   std::map<platform::RunLoopObject*, id> objects;
   std::map<std::pair<id, id>, std::set<std::string>> modes;  // (loop, source) -> modes
 } loops;
-
-std::string mode_name(const void* mode, std::string_view function) {
-  if (mode == nullptr) rule_broken(std::string(function) + ": null mode");
-  return text_of(mode, function);
-}
 
 void descriptor_callout(platform::FileDescriptorObject*, unsigned long types, void* info) {
   const auto object = static_cast<id>(info);
@@ -127,7 +120,7 @@ CFTypeRef CFStringCreateWithBytes(CFAllocatorRef, const std::uint8_t* bytes, CFI
   }
   if (isExternalRepresentation > 1) rule_broken("CFStringCreateWithBytes: a Boolean that is neither 0 nor 1");
   const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(numBytes));
-  if (!valid_utf8_text(text)) return nullptr;
+  if (!valid_utf8(text)) return nullptr;
   return make_string(text);
 }
 
@@ -242,39 +235,33 @@ void* CFRunLoopGetCurrent(void) {
   return object;
 }
 
+// The (loop, source) pairs and their modes, by the mode's name: a source added in a mode the
+// simulated loop never runs in is kept, retained, and never fires.
 void CFRunLoopAddSource(void* rl, void* source, CFTypeRef mode) {
   auto& loop = payload_as<Loop>(rl, "CFRunLoopAddSource");
   auto& held = payload_as<Source>(source, "CFRunLoopAddSource");
-  const std::string name = mode_name(mode, "CFRunLoopAddSource");
+  const auto simulated = simulated_mode(mode, "CFRunLoopAddSource");
   {
     const std::lock_guard lock(loops.mutex);
     auto& modes = loops.modes[{static_cast<id>(rl), static_cast<id>(source)}];
-    if (!modes.insert(name).second) return;
+    if (!modes.insert(text_of(mode, "CFRunLoopAddSource")).second) return;
     retain(static_cast<id>(source), "CFRunLoopAddSource");
     hold_for_the_system(static_cast<id>(source), +1);
   }
-  if (name == "kCFRunLoopDefaultMode") {
-    platform::run_loop_add_source(loop.loop, held.handle.get(), platform::RunLoopMode::Default);
-  } else if (name == "kCFRunLoopCommonModes") {
-    platform::run_loop_add_source(loop.loop, held.handle.get(), platform::RunLoopMode::Common);
-  }
+  if (simulated) platform::run_loop_add_source(loop.loop, held.handle.get(), *simulated);
 }
 
 void CFRunLoopRemoveSource(void* rl, void* source, CFTypeRef mode) {
   auto& loop = payload_as<Loop>(rl, "CFRunLoopRemoveSource");
   auto& held = payload_as<Source>(source, "CFRunLoopRemoveSource");
-  const std::string name = mode_name(mode, "CFRunLoopRemoveSource");
+  const auto simulated = simulated_mode(mode, "CFRunLoopRemoveSource");
   {
     const std::lock_guard lock(loops.mutex);
     auto found = loops.modes.find({static_cast<id>(rl), static_cast<id>(source)});
-    if (found == loops.modes.end() || found->second.erase(name) == 0) return;
+    if (found == loops.modes.end() || found->second.erase(text_of(mode, "CFRunLoopRemoveSource")) == 0) return;
     if (found->second.empty()) loops.modes.erase(found);
   }
-  if (name == "kCFRunLoopDefaultMode") {
-    platform::run_loop_remove_source(loop.loop, held.handle.get(), platform::RunLoopMode::Default);
-  } else if (name == "kCFRunLoopCommonModes") {
-    platform::run_loop_remove_source(loop.loop, held.handle.get(), platform::RunLoopMode::Common);
-  }
+  if (simulated) platform::run_loop_remove_source(loop.loop, held.handle.get(), *simulated);
   hold_for_the_system(static_cast<id>(source), -1);
   release(static_cast<id>(source), "CFRunLoopRemoveSource");
 }
@@ -304,9 +291,7 @@ void* CFFileDescriptorCreate(CFAllocatorRef, int fd, Boolean closeOnInvalidate, 
 
 void* CFFileDescriptorCreateRunLoopSource(CFAllocatorRef, void* f, CFIndex order) {
   auto& descriptor = payload_as<Descriptor>(f, "CFFileDescriptorCreateRunLoopSource");
-  platform::RunLoopSource source = platform::file_descriptor_create_run_loop_source(descriptor.handle.get(), order);
-  if (!source) return nullptr;
-  return make_object(classes.source, 0, std::make_unique<Source>(std::move(source)));
+  return make_run_loop_source(platform::file_descriptor_create_run_loop_source(descriptor.handle.get(), order));
 }
 
 void CFFileDescriptorEnableCallBacks(void* f, CFOptionFlags callBackTypes) {
@@ -321,6 +306,14 @@ void CFFileDescriptorInvalidate(void* f) {
 }  // extern "C"
 
 namespace gorvath_kelvo::frameworks {
+
+std::optional<platform::RunLoopMode> simulated_mode(const void* mode, std::string_view function) {
+  if (mode == nullptr) rule_broken(std::string(function) + ": null mode");
+  const std::string& name = text_of(mode, function);
+  if (name == "kCFRunLoopDefaultMode") return platform::RunLoopMode::Default;
+  if (name == "kCFRunLoopCommonModes") return platform::RunLoopMode::Common;
+  return std::nullopt;
+}
 
 id make_run_loop_source(platform::RunLoopSource source) {
   if (!source) return nullptr;

@@ -2,7 +2,6 @@
 // simulated desktop's, with CFMachPort's functions for the taps.
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/display.h"
@@ -11,8 +10,6 @@
 #include "platform/frameworks/values.h"
 
 namespace gorvath_kelvo::frameworks {
-
-id make_run_loop_source(platform::RunLoopSource source);
 
 namespace {
 
@@ -53,9 +50,7 @@ extern "C" void* __asan_region_is_poisoned(void* begin, std::size_t size);
 void check_user_info(const Tap& tap, std::string_view function) {
 #if GK_FRAMEWORKS_ASAN
   if (!tap.invalidated && tap.info != nullptr && __asan_region_is_poisoned(tap.info, 1) != nullptr) {
-    char address[32];
-    std::snprintf(address, sizeof address, "%p", tap.info);
-    rule_broken(std::string(function) + ": the event tap's userInfo " + address +
+    rule_broken(std::string(function) + ": the event tap's userInfo " + address_of(tap.info) +
                 " was freed before the tap was invalidated, while its callback could still be called with it");
   }
 #else

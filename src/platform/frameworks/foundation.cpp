@@ -18,6 +18,8 @@ ValueClasses classes_of_values;
 id true_constant = nullptr;
 id false_constant = nullptr;
 
+}  // namespace
+
 bool valid_utf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -49,7 +51,7 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-long utf16_length(std::string_view text) {
+long utf16_units(std::string_view text) {
   long units = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -58,8 +60,6 @@ long utf16_length(std::string_view text) {
   }
   return units;
 }
-
-}  // namespace
 
 Elements::~Elements() {
   for (id item : items) release(item, "CFArray's deallocation");
@@ -79,6 +79,12 @@ id make_string(std::string text) {
 }
 
 id make_number(double value) { return make_object(classes_of_values.number, 0, std::make_unique<Number>(value)); }
+
+id autoreleased_array(const std::vector<id>& items, std::string_view function) {
+  const id array = make_array(items);
+  for (id item : items) release(item, function);
+  return autorelease(array);
+}
 
 id make_array(const std::vector<id>& items) {
   for (id item : items) retain(item, "CFArrayCreate");
@@ -186,8 +192,5 @@ void start_values() {
   true_constant = make_shared_object(c.boolean, std::make_unique<Truth>(true));
   false_constant = make_shared_object(c.boolean, std::make_unique<Truth>(false));
 }
-
-bool valid_utf8_text(std::string_view text) { return valid_utf8(text); }
-long utf16_units(std::string_view text) { return utf16_length(text); }
 
 }  // namespace gorvath_kelvo::frameworks

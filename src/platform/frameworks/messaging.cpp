@@ -2,8 +2,6 @@
 // message meets on a Mac before it runs (a deallocated receiver, a main-thread-only class
 // used from another thread, a selector nobody implements).
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,18 +16,12 @@ void gk_frameworks_nil_result(void);
 
 namespace {
 
-std::string hex(const void* pointer) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%p", pointer);
-  return text;
-}
-
 // Only objects the double counts can be zombies; a class or a compiled constant is never one.
 void check_receiver(id receiver, SEL selector) {
   const Class cls = object_getClass(receiver);
   const bool to_class = cls != nullptr && class_isMetaClass(cls);
   if (!to_class && is_zombie(receiver)) {
-    rule_broken(message_name(receiver, selector) + ": message sent to deallocated instance " + hex(receiver));
+    rule_broken(message_name(receiver, selector) + ": message sent to deallocated instance " + address_of(receiver));
   }
   const Class checked = to_class ? reinterpret_cast<Class>(receiver) : cls;
   if (is_main_thread_only(checked) && !on_main_thread()) {
@@ -42,7 +34,7 @@ IMP unrecognised(id receiver, SEL selector) {
   const Class cls = object_getClass(receiver);
   const bool to_class = cls != nullptr && class_isMetaClass(cls);
   rule_broken(message_name(receiver, selector) + ": unrecognized selector sent to " +
-              (to_class ? "class " : "instance ") + hex(receiver));
+              (to_class ? "class " : "instance ") + address_of(receiver));
 }
 
 }  // namespace
@@ -139,8 +131,6 @@ std::string without_offsets(std::string_view types) {
 }  // namespace
 
 extern "C" BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types) {
-  using AddMethod = BOOL (*)(Class, SEL, IMP, const char*);
-  static const auto add = reinterpret_cast<AddMethod>(dlsym(RTLD_NEXT, "class_addMethod"));
   const std::string selector = sel_getName(name);
   const std::string method = std::string("class_addMethod(") + class_getName(cls) + ", " + selector + ")";
   if (types == nullptr) rule_broken(method + ": no type encoding");
@@ -154,5 +144,5 @@ extern "C" BOOL class_addMethod(Class cls, SEL name, IMP imp, const char* types)
     rule_broken(method + ": encoding \"" + types + "\" does not give the selector's " + std::to_string(colons) +
                 " argument(s)");
   }
-  return add(cls, name, imp, types);
+  return runtime_class_add_method(cls, name, imp, types);
 }

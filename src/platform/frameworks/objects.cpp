@@ -54,21 +54,21 @@ Record* record_of(Objects& all, const void* object) {
 
 const pid_t kMainThread = getpid();
 
-std::string hex(const void* pointer) {
+Class root = nullptr;
+
+}  // namespace
+
+std::string address_of(const void* pointer) {
   char text[32];
   std::snprintf(text, sizeof text, "%p", pointer);
   return text;
 }
 
-Class root = nullptr;
-
-using ClassAddMethod = BOOL (*)(Class, SEL, IMP, const char*);
-ClassAddMethod runtime_add_method() {
+BOOL runtime_class_add_method(Class cls, SEL name, IMP imp, const char* types) {
+  using ClassAddMethod = BOOL (*)(Class, SEL, IMP, const char*);
   static const auto add = reinterpret_cast<ClassAddMethod>(dlsym(RTLD_NEXT, "class_addMethod"));
-  return add;
+  return add(cls, name, imp, types);
 }
-
-}  // namespace
 
 void rule_broken(const std::string& line) {
   const std::string text = "frameworks double: " + line + "\n";
@@ -123,13 +123,13 @@ Payload& checked_payload(const void* object, std::string_view function, const ch
   Objects& all = objects();
   const std::lock_guard lock(all.mutex);
   Record* record = record_of(all, object);
-  if (record == nullptr) rule_broken(std::string(function) + ": " + hex(object) + " is not an object");
+  if (record == nullptr) rule_broken(std::string(function) + ": " + address_of(object) + " is not an object");
   if (record->dead) {
-    rule_broken(std::string(function) + ": " + wanted + " " + hex(object) + " used after it was deallocated (a " +
-                class_getName(record->cls) + ")");
+    rule_broken(std::string(function) + ": " + wanted + " " + address_of(object) +
+                " used after it was deallocated (a " + class_getName(record->cls) + ")");
   }
   if (record->payload == nullptr || !is(record->payload.get())) {
-    rule_broken(std::string(function) + ": " + hex(object) + " is a " + class_getName(record->cls) + ", not a " +
+    rule_broken(std::string(function) + ": " + address_of(object) + " is a " + class_getName(record->cls) + ", not a " +
                 wanted);
   }
   return *record->payload;
@@ -143,7 +143,7 @@ id retain(id object, std::string_view function) {
   Record* record = record_of(all, object);
   if (record == nullptr) return object;  // a class or a compiled constant: never counted
   if (record->dead || record->deallocating) {
-    rule_broken(std::string(function) + ": " + class_name_of(object) + " " + hex(object) +
+    rule_broken(std::string(function) + ": " + class_name_of(object) + " " + address_of(object) +
                 " retained after it was deallocated");
   }
   ++record->references;
@@ -158,7 +158,7 @@ void release(id object, std::string_view function) {
     Record* record = record_of(all, object);
     if (record == nullptr) return;
     if (record->dead || record->deallocating) {
-      rule_broken(std::string(function) + ": " + class_name_of(object) + " " + hex(object) +
+      rule_broken(std::string(function) + ": " + class_name_of(object) + " " + address_of(object) +
                   " released after it was deallocated (one release too many)");
     }
     if (record->shared) return;
@@ -183,7 +183,7 @@ id autorelease(id object) {
   const std::lock_guard lock(all.mutex);
   auto& stack = all.pools[std::this_thread::get_id()];
   if (stack.empty()) {
-    rule_broken("objc_autorelease: " + class_name_of(object) + " " + hex(object) +
+    rule_broken("objc_autorelease: " + class_name_of(object) + " " + address_of(object) +
                 " autoreleased with no pool in place");
   }
   stack.back().push_back(object);
@@ -224,8 +224,9 @@ CFType cf_type_of(const void* object, std::string_view function) {
   Objects& all = objects();
   const std::lock_guard lock(all.mutex);
   const Record* record = record_of(all, object);
-  if (record == nullptr) rule_broken(std::string(function) + ": " + hex(object) + " is not a CoreFoundation object");
-  if (record->dead) rule_broken(std::string(function) + ": " + hex(object) + " used after it was deallocated");
+  if (record == nullptr)
+    rule_broken(std::string(function) + ": " + address_of(object) + " is not a CoreFoundation object");
+  if (record->dead) rule_broken(std::string(function) + ": " + address_of(object) + " used after it was deallocated");
   for (Class cls = record->cls; cls != nullptr; cls = class_getSuperclass(cls)) {
     if (auto facts = all.classes.find(cls); facts != all.classes.end() && facts->second.type.id != 0) {
       return facts->second.type;
@@ -250,7 +251,7 @@ Class define_class(const char* name, Class superclass, CFType type) {
 }
 
 void define_method(Class cls, const char* selector, IMP implementation, const char* types) {
-  if (!runtime_add_method()(cls, sel_registerName(selector), implementation, types)) {
+  if (!runtime_class_add_method(cls, sel_registerName(selector), implementation, types)) {
     rule_broken(std::string("the double's method ") + selector + " of " + class_getName(cls) + " exists already");
   }
 }

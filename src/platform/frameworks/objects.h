@@ -17,6 +17,12 @@ namespace gorvath_kelvo::frameworks {
 /// The exit status of a run that broke one of Apple's rules.
 inline constexpr int kRuleBroken = 70;
 
+/// An object's address as the runtime's diagnostics write it ("0x…").
+std::string address_of(const void* pointer);
+
+/// The GNU runtime's own class_addMethod (the double's exported one checks encodings first).
+BOOL runtime_class_add_method(Class cls, SEL name, IMP imp, const char* types);
+
 /// Writes `line` (what broke which rule, naming the call) and ends the process at once with
 /// kRuleBroken.
 [[noreturn]] void rule_broken(const std::string& line);

@@ -4,12 +4,14 @@
 // CFString is NSString, CFArray NSArray, and so on), and the simulated objects the
 // frameworks' other types stand for.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core_foundation.h"
 #include "platform/frameworks/objects.h"
+#include "platform/run_loop.h"
 
 namespace gorvath_kelvo::frameworks {
 
@@ -91,5 +93,17 @@ id boolean_constant(bool value);
 id adopt(platform::CFRef value);
 /// The text of a string object, or the run stops naming `function`.
 const std::string& text_of(const void* string, std::string_view function);
+/// Whether the bytes are UTF-8 as CFString reads it (no surrogates, no overlong forms).
+bool valid_utf8(std::string_view text);
+/// The text's length in UTF-16 code units, as CFStringGetLength counts.
+long utf16_units(std::string_view text);
+/// An autoreleased array of `items`, which it takes over (each of them +1 for the caller).
+id autoreleased_array(const std::vector<id>& items, std::string_view function);
+
+/// The simulated run loop's form of a run-loop mode (a CFString): the default mode, the
+/// common modes, or none for any other mode, which the simulated loop never runs in.
+std::optional<platform::RunLoopMode> simulated_mode(const void* mode, std::string_view function);
+/// A run-loop source object for a simulated source (+1; null for none).
+id make_run_loop_source(platform::RunLoopSource source);
 
 }  // namespace gorvath_kelvo::frameworks
